@@ -1,0 +1,121 @@
+#pragma once
+// The contract between the engine and a platform backend (a desktop window, an offscreen surface for
+// headless runs, or the null backend of unit tests). Nothing above this header sees SDL or any other
+// native type: backends convert native events and resources here, at the edge.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Image.h"
+#include "engine/render/RenderList.h"
+
+namespace sprig {
+
+enum class InputType {
+    TouchDown,    // x, y in design units (origin bottom-left of the visible area)
+    TouchMove,
+    TouchUp,
+    KeyDown,      // key
+    KeyUp,        // key
+    Tilt,         // ax, ay, az in units of g: the current device acceleration, until the next Tilt
+    Text,         // text: committed text input (UTF-8) for the focused edit box
+    Background,   // the application lost the foreground (focus lost, minimised)
+    Foreground,   // the application regained it
+    Quit,         // the user closed the window
+};
+
+// Key codes are the engine's own; Back is shared with Escape.
+enum class KeyCode : int {
+    None = 0,
+    Back = 6,
+    Enter = 35,
+    Backspace = 7,
+    Left = 26,
+    Right = 27,
+    Up = 28,
+    Down = 29,
+    Other = 1000,
+};
+
+struct InputEvent {
+    InputType type = InputType::TouchDown;
+    float x = 0, y = 0;
+    float ax = 0, ay = 0, az = 0;
+    KeyCode key = KeyCode::None;
+    std::string text;
+};
+
+struct TextRequest {
+    std::string text;        // UTF-8, may contain "\n"
+    std::string fontName;    // family name such as "Arial", "Helvetica Neue Bold"
+    float fontSize = 12;     // design units; the backend renders at `scale` pixels per unit
+    int hAlign = 0;          // 0 left, 1 centre, 2 right
+    int vAlign = 0;          // 0 top, 1 centre, 2 bottom
+    float boxWidth = 0;      // 0: as wide as the text
+    float boxHeight = 0;     // 0: as high as the text
+    float scale = 1;         // pixels per design unit to rasterise at (for sharp text)
+};
+
+// Audio output. File names arrive already resolved to full paths. Every call is cheap and returns at once.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void preloadMusic(const std::string& path) = 0;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;  // keeps the data loaded
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual bool isMusicPlaying() = 0;  // false while paused or stopped
+    virtual void preloadEffect(const std::string& path) = 0;
+    // Returns an effect id > 0, or 0 when the effect cannot be played.
+    virtual unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopEffect(unsigned int id) = 0;
+    virtual void stopAllEffects() = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Size of the drawable in pixels; the engine derives the visible area from it.
+    virtual int frameWidth() const = 0;
+    virtual int frameHeight() const = 0;
+    virtual bool isHeadless() const = 0;
+
+    // Textures. createTexture returns 0 when the picture cannot be uploaded.
+    virtual TextureId createTexture(const Image& image) = 0;
+    virtual void destroyTexture(TextureId id) = 0;
+
+    // Draws one frame. `list` is in design units; the backend maps it onto the drawable.
+    virtual void render(const RenderList& list) = 0;
+    // The pixels of the frame last rendered (for screenshots), in design-size-scaled pixels.
+    virtual bool readPixels(Image& out) = 0;
+
+    // Appends every pending input event, already converted to engine terms.
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+
+    // Text rasterised in white on transparent; the image's size in pixels is the text's box at `scale`.
+    virtual bool rasterizeText(const TextRequest& request, Image& out) = 0;
+
+    virtual AudioBackend& audio() = 0;
+
+    // Keyboard text input for edit boxes (the platform's IME where it has one).
+    virtual void startTextInput() = 0;
+    virtual void stopTextInput() = 0;
+
+    // Accelerometer: the platform may stop reading the sensor when disabled.
+    virtual void setAccelerometerEnabled(bool enabled) = 0;
+
+    // The device's language as an ISO 639-1 code ("en", "zh", ...), from the system locale.
+    virtual std::string preferredLanguage() = 0;
+
+    // Opens a URL with the user's default handler. Returns false when nothing could be started.
+    virtual bool openUrl(const std::string& url) = 0;
+
+    // Real time in seconds (monotonic), used only to pace a window run; headless runs never read it.
+    virtual double nowSeconds() = 0;
+    virtual void sleepSeconds(double seconds) = 0;
+};
+
+}  // namespace sprig
