@@ -1,0 +1,61 @@
+#pragma once
+// Where the game's files are: the asset root and its search directories for the shipped pictures,
+// atlases and sounds, and the writable directory for the store and other saved files.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace sprig {
+
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    FileUtils();
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    // The directory the shipped files live under. Directory paths are kept with a trailing '/'.
+    // An empty root means the current directory.
+    void setAssetRoot(std::string dir);
+    const std::string& getAssetRoot() const { return assetRoot_; }
+
+    // Replaces the list of directories searched for a relative name, in order. Relative entries are
+    // taken relative to the asset root. The asset root itself is always the last place looked in.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // The directories searched, in order, as full directory paths; the asset root is the last one.
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // An absolute path to an existing file is returned as it is. A relative name is looked for in the
+    // search directories in order, then in the asset root; the first directory holding it wins.
+    // Returns "" when no directory holds the file ("FILE: not found: <name>" is logged once per name).
+    // Results are cached until the search paths or the root change.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // Forgets the cached lookups (for a file that appeared after it was first looked for).
+    void purgeCachedEntries();
+
+    // Reads a whole file given by its path (not resolved through the search paths).
+    bool getContents(const std::string& fullPath, std::vector<std::uint8_t>& out) const;
+    // Resolves `name` through the search paths and returns the file's bytes; "" when it cannot be read.
+    std::string getStringFromFile(const std::string& name) const;
+
+    // Directory for the store and other files the game writes, with a trailing '/'. Created when asked
+    // for. Default: $XDG_DATA_HOME/bop42, else ~/.local/share/bop42.
+    void setWritablePath(std::string dir);
+    std::string getWritablePath() const;
+
+private:
+    std::string resolve(const std::string& name) const;
+
+    std::string assetRoot_;
+    std::vector<std::string> requestedPaths_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+    mutable std::unordered_map<std::string, std::string> cache_;
+    mutable std::unordered_set<std::string> reportedMissing_;
+};
+
+}  // namespace sprig
