@@ -1,0 +1,534 @@
+#include "engine/storage/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace sprig {
+namespace fs = std::filesystem;
+
+// How a value was set; the kind column only refines what SQLite's own type says, so a hand-edited
+// or foreign row never reads as garbage.
+enum class Kind : int { Bool = 1, Int = 2, Float = 3, Double = 4, Text = 5 };
+
+struct KeyValueStore::Stored {
+    Kind kind = Kind::Text;
+    long long i = 0;
+    double d = 0.0;
+    std::string s;
+};
+
+struct KeyValueStore::Attempt {
+    enum Outcome { Ready, Damaged, CannotWrite } outcome;
+    std::string reason;
+};
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+    " WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS store_info(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+// Written at every open: the cheapest honest answer to "can this file be written?".
+constexpr const char* kProbe = "INSERT OR REPLACE INTO store_info(name, value) VALUES('format', 1)";
+
+std::string& instanceFile() {
+    static std::string file;
+    return file;
+}
+
+std::string describe(sqlite3* db, int rc) {
+    int primary = rc & 0xff;
+    if (db && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_PERM ||
+               primary == SQLITE_READONLY)) {
+        if (int err = sqlite3_system_errno(db); err != 0) return std::strerror(err);
+    }
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// The plain reason a file cannot be written, when the file system can tell it.
+std::string filesystemReason(const std::string& file) {
+    fs::path path(file);
+    fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(parent, ec)) return "its directory cannot be made";
+    if (::access(parent.c_str(), W_OK) != 0) return "its directory is not writable: " + std::string(std::strerror(errno));
+    if (fs::exists(path, ec) && ::access(file.c_str(), W_OK) != 0) return "the file is read-only";
+    return {};
+}
+
+bool damagedCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// "file:" URI for a read-only look at a file nobody may write.
+std::string readOnlyUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
+std::string trimmed(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+// A whole-string number: integer first, then decimal/exponent forms.
+bool parseNumber(const std::string& text, bool& isInteger, long long& i, double& d) {
+    std::string t = trimmed(text);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    if (t.empty()) return false;
+    const char* first = t.data();
+    const char* last = t.data() + t.size();
+    if (auto r = std::from_chars(first, last, i); r.ec == std::errc() && r.ptr == last) {
+        isInteger = true;
+        return true;
+    }
+    if (auto r = std::from_chars(first, last, d); r.ec == std::errc() && r.ptr == last && !std::isnan(d)) {
+        isInteger = false;
+        return true;
+    }
+    return false;
+}
+
+int wordAsBool(const std::string& text) {
+    std::string t = trimmed(text);
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "true" || t == "yes" || t == "on") return 1;
+    if (t == "false" || t == "no" || t == "off" || t.empty()) return 0;
+    return -1;
+}
+
+bool asDouble(const KeyValueStore::Stored& v, double& out) {
+    switch (v.kind) {
+        case Kind::Bool:
+        case Kind::Int: out = static_cast<double>(v.i); return true;
+        case Kind::Float:
+        case Kind::Double: out = v.d; return !std::isnan(v.d);
+        case Kind::Text: {
+            bool isInteger = false;
+            long long i = 0;
+            if (parseNumber(v.s, isInteger, i, out)) {
+                if (isInteger) out = static_cast<double>(i);
+                return true;
+            }
+            int word = wordAsBool(v.s);
+            if (word >= 0 && !trimmed(v.s).empty()) {
+                out = word;
+                return true;
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+bool asInt(const KeyValueStore::Stored& v, int& out) {
+    long long i = 0;
+    if (v.kind == Kind::Bool || v.kind == Kind::Int) {
+        i = v.i;
+    } else {
+        bool isInteger = false;
+        double d = 0.0;
+        if (v.kind == Kind::Text && parseNumber(v.s, isInteger, i, d) && isInteger) {
+            // i holds it
+        } else {
+            if (!asDouble(v, d) || !std::isfinite(d)) return false;
+            d = std::trunc(d);
+            if (d < static_cast<double>(std::numeric_limits<int>::min()) ||
+                d > static_cast<double>(std::numeric_limits<int>::max()))
+                return false;
+            out = static_cast<int>(d);
+            return true;
+        }
+    }
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(i);
+    return true;
+}
+
+bool asBool(const KeyValueStore::Stored& v, bool& out) {
+    if (v.kind == Kind::Text) {
+        if (int word = wordAsBool(v.s); word >= 0) {
+            out = word == 1;
+            return true;
+        }
+    }
+    double d = 0.0;
+    if (!asDouble(v, d)) return false;
+    out = d != 0.0;
+    return true;
+}
+
+// Reads the kind and value columns of a row; false for a NULL value.
+bool decodeRow(sqlite3_stmt* stmt, int kindColumn, int valueColumn, KeyValueStore::Stored& out) {
+    int kind = sqlite3_column_int(stmt, kindColumn);
+    switch (sqlite3_column_type(stmt, valueColumn)) {
+        case SQLITE_INTEGER:
+            out.kind = kind == static_cast<int>(Kind::Bool) ? Kind::Bool : Kind::Int;
+            out.i = sqlite3_column_int64(stmt, valueColumn);
+            return true;
+        case SQLITE_FLOAT:
+            out.kind = kind == static_cast<int>(Kind::Float) ? Kind::Float : Kind::Double;
+            out.d = sqlite3_column_double(stmt, valueColumn);
+            return true;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* bytes = sqlite3_column_blob(stmt, valueColumn);
+            out.kind = Kind::Text;
+            out.s.assign(static_cast<const char*>(bytes ? bytes : ""),
+                         static_cast<std::size_t>(sqlite3_column_bytes(stmt, valueColumn)));
+            return true;
+        }
+        default: return false;
+    }
+}
+
+template <typename T>
+std::string shortest(T value) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string asText(const KeyValueStore::Stored& v) {
+    switch (v.kind) {
+        case Kind::Bool: return v.i != 0 ? "true" : "false";
+        case Kind::Int: return std::to_string(v.i);
+        case Kind::Float: return shortest(static_cast<float>(v.d));
+        case Kind::Double: return shortest(v.d);
+        case Kind::Text: return v.s;
+    }
+    return {};
+}
+
+}  // namespace
+
+KeyValueStore& KeyValueStore::getInstance() {
+    static KeyValueStore store;
+    return store;
+}
+
+void KeyValueStore::setInstanceFile(const std::string& file) {
+    instanceFile() = file;
+    KeyValueStore& store = getInstance();
+    store.close();
+    store.file_ = file;
+}
+
+KeyValueStore::~KeyValueStore() { close(); }
+
+void KeyValueStore::closeDb() {
+    for (sqlite3_stmt** stmt : {&get_, &set_, &delete_, &all_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void KeyValueStore::close() {
+    closeDb();
+    writable_ = false;
+}
+
+bool KeyValueStore::prepareStatements() {
+    struct { sqlite3_stmt** stmt; const char* sql; } const statements[] = {
+        {&get_, "SELECT kind, value FROM entries WHERE key = ?1"},
+        {&set_, "INSERT OR REPLACE INTO entries(key, kind, value) VALUES(?1, ?2, ?3)"},
+        {&delete_, "DELETE FROM entries WHERE key = ?1"},
+        {&all_, "SELECT key, kind, value FROM entries ORDER BY key"},
+    };
+    for (const auto& s : statements) {
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) return false;
+    }
+    return true;
+}
+
+KeyValueStore::Attempt KeyValueStore::openFile() {
+    std::error_code ec;
+    fs::path path(file_);
+    if (fs::is_directory(path, ec)) return {Attempt::CannotWrite, "a directory is in its place"};
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);  // failure shows below
+
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [this](int code) {
+        Attempt a{damagedCode(code) ? Attempt::Damaged : Attempt::CannotWrite, describe(db_, code)};
+        if (a.outcome == Attempt::CannotWrite) {
+            if (std::string plain = filesystemReason(file_); !plain.empty()) a.reason = plain;
+        }
+        closeDb();
+        return a;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 1000);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        closeDb();
+        return {Attempt::CannotWrite, "the file is read-only"};
+    }
+    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                           nullptr)) != SQLITE_OK)
+        return fail(rc);
+
+    sqlite3_stmt* check = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(check);
+    bool healthy = rc == SQLITE_ROW && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) ?: "",
+                                                   "ok") == 0;
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+    if (!healthy) {
+        closeDb();
+        return {Attempt::Damaged, "failed its integrity check"};
+    }
+
+    if ((rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_exec(db_, kProbe, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if (!prepareStatements()) {
+        closeDb();
+        return {Attempt::Damaged, "it holds tables of another shape"};
+    }
+    return {Attempt::Ready, {}};
+}
+
+bool KeyValueStore::open(const std::string& file) {
+    close();
+    file_ = file;
+    Attempt attempt = openFile();
+    bool copyFile = true;
+    if (attempt.outcome == Attempt::Damaged) {
+        copyFile = false;
+        std::error_code ec;
+        const std::string stamp = file_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+        std::string aside = stamp;
+        for (int n = 2; fs::exists(aside, ec); ++n) aside = stamp + "-" + std::to_string(n);
+        fs::rename(file_, aside, ec);
+        if (ec) {
+            attempt = {Attempt::CannotWrite, "damaged, and it could not be moved aside: " + ec.message()};
+        } else {
+            // A log or index left by the damaged file must not be replayed into the fresh one.
+            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+                std::error_code ignored;
+                if (fs::exists(file_ + suffix, ignored)) fs::rename(file_ + suffix, aside + suffix, ignored);
+            }
+            log("STORE: %s was damaged; moved aside to %s; starting a fresh store", file_.c_str(), aside.c_str());
+            attempt = openFile();
+            if (attempt.outcome == Attempt::Damaged) attempt.outcome = Attempt::CannotWrite;
+        }
+    }
+    if (attempt.outcome == Attempt::Ready) {
+        writable_ = true;
+        return true;
+    }
+    log("STORE: cannot write %s (%s); running without saving", file_.c_str(), attempt.reason.c_str());
+    if (copyFile) {
+        // Keep what the unwritable file holds readable for the session.
+        int rc = sqlite3_open_v2(readOnlyUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) closeDb();
+    }
+    runFromMemory(attempt.reason, db_ != nullptr);
+    return false;
+}
+
+void KeyValueStore::runFromMemory(const std::string& reason, bool copyCurrent) {
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(memory);
+        closeDb();
+        return;
+    }
+    if (copyCurrent && db_) {
+        if (sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db_, "main")) {
+            sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+        }
+    }
+    closeDb();
+    db_ = memory;
+    writable_ = false;
+    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !prepareStatements()) {
+        // Whatever was copied is unusable: start empty.
+        closeDb();
+        sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !prepareStatements()) closeDb();
+    }
+}
+
+void KeyValueStore::ensureOpen() {
+    if (db_) return;
+    if (file_.empty()) {
+        file_ = instanceFile().empty() ? FileUtils::getInstance().getWritablePath() + "bop42.sqlite" : instanceFile();
+    }
+    open(file_);
+}
+
+bool KeyValueStore::read(const char* key, Stored& out) {
+    if (!key) return false;
+    ensureOpen();
+    if (!get_) return false;
+    sqlite3_bind_text(get_, 1, key, -1, SQLITE_TRANSIENT);
+    bool found = sqlite3_step(get_) == SQLITE_ROW && decodeRow(get_, 0, 1, out);
+    sqlite3_reset(get_);
+    sqlite3_clear_bindings(get_);
+    return found;
+}
+
+int KeyValueStore::writeOnce(const char* key, const Stored& value) {
+    if (!set_) return SQLITE_MISUSE;
+    sqlite3_bind_text(set_, 1, key, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(set_, 2, static_cast<int>(value.kind));
+    switch (value.kind) {
+        case Kind::Bool:
+        case Kind::Int: sqlite3_bind_int64(set_, 3, value.i); break;
+        case Kind::Float:
+        case Kind::Double: sqlite3_bind_double(set_, 3, value.d); break;
+        case Kind::Text:
+            sqlite3_bind_text64(set_, 3, value.s.data(), value.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+    }
+    int rc = sqlite3_step(set_);
+    sqlite3_reset(set_);
+    sqlite3_clear_bindings(set_);
+    return rc;
+}
+
+void KeyValueStore::write(const char* key, const Stored& value) {
+    if (!key) return;
+    ensureOpen();
+    int rc = writeOnce(key, value);
+    if (rc == SQLITE_DONE || !writable_) return;
+    // The file stopped taking writes (disk full, removed, locked): keep playing on what we have.
+    std::string reason = describe(db_, rc);
+    log("STORE: cannot write %s (%s); running without saving", file_.c_str(), reason.c_str());
+    runFromMemory(reason, true);
+    writeOnce(key, value);
+}
+
+bool KeyValueStore::getBoolForKey(const char* key, bool defaultValue) {
+    Stored v;
+    bool out = defaultValue;
+    return read(key, v) && asBool(v, out) ? out : defaultValue;
+}
+
+int KeyValueStore::getIntegerForKey(const char* key, int defaultValue) {
+    Stored v;
+    int out = defaultValue;
+    return read(key, v) && asInt(v, out) ? out : defaultValue;
+}
+
+float KeyValueStore::getFloatForKey(const char* key, float defaultValue) {
+    Stored v;
+    double d = 0.0;
+    if (!read(key, v) || !asDouble(v, d)) return defaultValue;
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) return defaultValue;
+    return static_cast<float>(d);
+}
+
+double KeyValueStore::getDoubleForKey(const char* key, double defaultValue) {
+    Stored v;
+    double d = 0.0;
+    return read(key, v) && asDouble(v, d) ? d : defaultValue;
+}
+
+std::string KeyValueStore::getStringForKey(const char* key, const std::string& defaultValue) {
+    Stored v;
+    return read(key, v) ? asText(v) : defaultValue;
+}
+
+void KeyValueStore::setBoolForKey(const char* key, bool value) {
+    Stored v;
+    v.kind = Kind::Bool;
+    v.i = value ? 1 : 0;
+    write(key, v);
+}
+
+void KeyValueStore::setIntegerForKey(const char* key, int value) {
+    Stored v;
+    v.kind = Kind::Int;
+    v.i = value;
+    write(key, v);
+}
+
+void KeyValueStore::setFloatForKey(const char* key, float value) {
+    Stored v;
+    v.kind = Kind::Float;
+    v.d = value;
+    write(key, v);
+}
+
+void KeyValueStore::setDoubleForKey(const char* key, double value) {
+    Stored v;
+    v.kind = Kind::Double;
+    v.d = value;
+    write(key, v);
+}
+
+void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
+    Stored v;
+    v.kind = Kind::Text;
+    v.s = value;
+    write(key, v);
+}
+
+void KeyValueStore::deleteValueForKey(const char* key) {
+    if (!key) return;
+    ensureOpen();
+    if (!delete_) return;
+    sqlite3_bind_text(delete_, 1, key, -1, SQLITE_TRANSIENT);
+    sqlite3_step(delete_);
+    sqlite3_reset(delete_);
+    sqlite3_clear_bindings(delete_);
+}
+
+void KeyValueStore::flush() {
+    ensureOpen();
+    if (db_ && writable_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+std::vector<std::pair<std::string, std::string>> KeyValueStore::allEntries() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    ensureOpen();
+    if (!all_) return entries;
+    while (sqlite3_step(all_) == SQLITE_ROW) {
+        const unsigned char* key = sqlite3_column_text(all_, 0);
+        std::string name(key ? reinterpret_cast<const char*>(key) : "",
+                         static_cast<std::size_t>(sqlite3_column_bytes(all_, 0)));
+        Stored v;
+        if (!decodeRow(all_, 1, 2, v)) continue;
+        entries.emplace_back(std::move(name), asText(v));
+    }
+    sqlite3_reset(all_);
+    return entries;
+}
+
+bool KeyValueStore::isWritable() {
+    ensureOpen();
+    return writable_;
+}
+
+}  // namespace sprig
