@@ -1,0 +1,200 @@
+#include "engine/platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace sprig {
+namespace {
+
+// Textures and the offscreen surface share one 32-bit layout, so the software renderer blits them
+// without a format conversion.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+
+SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, int access) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, kPixelFormat, access, w, h);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight)
+    : renderer_(renderer), frameWidth_(std::max(1, frameWidth)), frameHeight_(std::max(1, frameHeight)) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        maxTextureWidth_ = info.max_texture_width;
+        maxTextureHeight_ = info.max_texture_height;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    white_ = makeTexture(renderer_, 1, 1, SDL_TEXTUREACCESS_STATIC);
+    if (white_) {
+        const Uint32 pixel = 0xffffffffu;
+        SDL_UpdateTexture(white_, nullptr, &pixel, 4);
+    }
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+    if (capture_) SDL_DestroyTexture(capture_);
+    if (white_) SDL_DestroyTexture(white_);
+    SDL_DestroyRenderer(renderer_);
+}
+
+TextureId SdlRenderer::createTexture(const Image& image) {
+    if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+        log("TEXTURE: cannot upload a %dx%d picture: no pixels", image.width, image.height);
+        return 0;
+    }
+    if ((maxTextureWidth_ > 0 && image.width > maxTextureWidth_) ||
+        (maxTextureHeight_ > 0 && image.height > maxTextureHeight_)) {
+        log("TEXTURE: cannot upload a %dx%d picture: the renderer's limit is %dx%d", image.width, image.height,
+            maxTextureWidth_, maxTextureHeight_);
+        return 0;
+    }
+    SDL_Texture* texture = makeTexture(renderer_, image.width, image.height, SDL_TEXTUREACCESS_STATIC);
+    if (!texture) {
+        log("TEXTURE: cannot upload a %dx%d picture: %s", image.width, image.height, SDL_GetError());
+        return 0;
+    }
+    convert_.resize(static_cast<std::size_t>(image.width) * image.height);
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                      kPixelFormat, convert_.data(), image.width * 4);
+    SDL_UpdateTexture(texture, nullptr, convert_.data(), image.width * 4);
+    TextureId id = nextId_++;
+    textures_[id] = texture;
+    return id;
+}
+
+void SdlRenderer::destroyTexture(TextureId id) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    SDL_DestroyTexture(it->second);
+    textures_.erase(it);
+}
+
+SDL_Rect SdlRenderer::viewport() const {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    // The largest rectangle of the frame's aspect ratio that fits, centred.
+    SDL_Rect r{0, 0, ow, oh};
+    if (static_cast<long long>(ow) * frameHeight_ > static_cast<long long>(oh) * frameWidth_) {
+        r.w = static_cast<int>(std::lround(static_cast<double>(oh) * frameWidth_ / frameHeight_));
+        r.x = (ow - r.w) / 2;
+    } else {
+        r.h = static_cast<int>(std::lround(static_cast<double>(ow) * frameHeight_ / frameWidth_));
+        r.y = (oh - r.h) / 2;
+    }
+    return r;
+}
+
+void SdlRenderer::draw(const RenderList& list) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawInto(list, viewport());
+}
+
+void SdlRenderer::drawInto(const RenderList& list, const SDL_Rect& vp) {
+    SDL_RenderSetViewport(renderer_, &vp);
+    const SDL_Rect local{0, 0, vp.w, vp.h};
+    SDL_RenderSetClipRect(renderer_, &local);
+    SDL_SetRenderDrawColor(renderer_, list.clearR, list.clearG, list.clearB, 255);
+    SDL_RenderFillRect(renderer_, &local);
+
+    const float dw = list.designWidth > 0 ? list.designWidth : static_cast<float>(vp.w);
+    const float dh = list.designHeight > 0 ? list.designHeight : static_cast<float>(vp.h);
+    const float sx = static_cast<float>(vp.w) / dw;
+    const float sy = static_cast<float>(vp.h) / dh;
+
+    // Consecutive quads with the same texture go out in one call.
+    SDL_Texture* batch = nullptr;
+    vertices_.clear();
+    indices_.clear();
+    for (const RenderQuad& quad : list.quads) {
+        SDL_Texture* texture = white_;
+        if (quad.texture != 0) {
+            auto it = textures_.find(quad.texture);
+            if (it == textures_.end()) {
+                if (!warnedUnknownTexture_) {
+                    log("TEXTURE: a quad names texture %u, which does not exist; skipped", quad.texture);
+                    warnedUnknownTexture_ = true;
+                }
+                continue;
+            }
+            texture = it->second;
+        }
+        if (quad.a == 0) continue;
+        if (texture != batch) {
+            flush(batch);
+            batch = texture;
+        }
+        // All four corners carry the quad's one colour: the software renderer must never see a large
+        // textured triangle with differing vertex colours.
+        const SDL_Color colour{quad.r, quad.g, quad.b, quad.a};
+        const int base = static_cast<int>(vertices_.size());
+        for (const RenderVertex& c : quad.corners) {
+            SDL_Vertex v;
+            v.position = SDL_FPoint{c.x * sx, (dh - c.y) * sy};
+            v.color = colour;
+            v.tex_coord = SDL_FPoint{c.u, c.v};
+            vertices_.push_back(v);
+        }
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order) indices_.push_back(base + k);
+    }
+    flush(batch);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+void SdlRenderer::flush(SDL_Texture* texture) {
+    if (!vertices_.empty() && texture) {
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+bool SdlRenderer::drawToImage(const RenderList& list, Image& out) {
+    if (!SDL_RenderTargetSupported(renderer_)) return false;
+    if (!capture_) {
+        capture_ = makeTexture(renderer_, frameWidth_, frameHeight_, SDL_TEXTUREACCESS_TARGET);
+        if (!capture_) {
+            log("TEXTURE: cannot make a %dx%d screenshot target: %s", frameWidth_, frameHeight_, SDL_GetError());
+            return false;
+        }
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, capture_) != 0) return false;
+    drawInto(list, SDL_Rect{0, 0, frameWidth_, frameHeight_});
+    const bool ok = readPixels(frameWidth_, frameHeight_, out);
+    SDL_SetRenderTarget(renderer_, previous);
+    return ok;
+}
+
+bool SdlRenderer::readOutput(Image& out) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    return readPixels(w, h, out);
+}
+
+bool SdlRenderer::readPixels(int w, int h, Image& out) {
+    if (w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) != 0) {
+        log("TEXTURE: cannot read the frame back: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sprig

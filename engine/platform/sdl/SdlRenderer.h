@@ -1,0 +1,55 @@
+#pragma once
+// Draws render lists with an SDL_Renderer (a window's or an offscreen surface's) and owns the textures.
+#include <SDL.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Image.h"
+#include "engine/render/RenderList.h"
+
+namespace sprig {
+
+class SdlRenderer {
+public:
+    // Takes ownership of `renderer`. `frameWidth` x `frameHeight` fixes the aspect ratio of the picture.
+    SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    TextureId createTexture(const Image& image);
+    void destroyTexture(TextureId id);
+
+    // Clears the whole output, then draws the list letterboxed into the largest rectangle of the frame's
+    // aspect ratio that fits the output. Does not present.
+    void draw(const RenderList& list);
+    // Draws the list into an offscreen target of exactly the frame size and reads it back (RGBA, top down).
+    bool drawToImage(const RenderList& list, Image& out);
+    // Reads the whole current output back (for a software surface: what draw() left there).
+    bool readOutput(Image& out);
+
+    // Where the picture sits in the current output, in output pixels.
+    SDL_Rect viewport() const;
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    void drawInto(const RenderList& list, const SDL_Rect& viewport);
+    void flush(SDL_Texture* texture);
+    bool readPixels(int w, int h, Image& out);
+
+    SDL_Renderer* renderer_;
+    int frameWidth_;
+    int frameHeight_;
+    SDL_Texture* white_ = nullptr;   // texture 0: solid colour quads
+    SDL_Texture* capture_ = nullptr;  // render target for drawToImage, made on first use
+    int maxTextureWidth_ = 0, maxTextureHeight_ = 0;  // 0: no limit
+    TextureId nextId_ = 1;
+    std::unordered_map<TextureId, SDL_Texture*> textures_;
+    std::vector<SDL_Vertex> vertices_;  // reused frame after frame
+    std::vector<int> indices_;
+    std::vector<std::uint32_t> convert_;
+    bool warnedUnknownTexture_ = false;
+};
+
+}  // namespace sprig
