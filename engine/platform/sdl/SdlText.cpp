@@ -236,7 +236,12 @@ bool SdlText::rasterize(const TextRequest& request, Image& out) {
     if (const FontFile* latin = resolve(request.fontName); latin && !latin->path.empty()) font = open(*latin, pixelSize);
     if (!font || !covers(font, cps)) {
         if (const FontFile* cjk = cjkFont()) {
-            if (TTF_Font* alt = open(*cjk, pixelSize)) font = alt;
+            // The CJK font has one face: a bold or italic request is drawn emboldened or slanted.
+            const FontQuery style = parseFontName(request.fontName);
+            FontFile styled = *cjk;
+            styled.synthBold = style.bold;
+            styled.synthItalic = style.italic;
+            if (TTF_Font* alt = open(styled, pixelSize)) font = alt;
         }
     }
     if (!font) return false;
