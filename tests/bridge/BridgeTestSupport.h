@@ -2,6 +2,7 @@
 // What the bridge tests share: captured log lines, and a backend that records every lookup before
 // handing it to the real one.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
