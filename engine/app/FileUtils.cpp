@@ -59,10 +59,14 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
-FileUtils::FileUtils() { setSearchPaths({}); }
+FileUtils::FileUtils() { setAssetRoot({}); }
 
 void FileUtils::setAssetRoot(std::string dir) {
-    assetRoot_ = asDirectory(std::move(dir));
+    // Kept absolute, so a resolved path reads the same file whatever the current directory, and
+    // handing a resolved path back to fullPathForFilename returns it unchanged.
+    std::error_code ec;
+    fs::path absolute = dir.empty() ? fs::current_path(ec) : fs::absolute(dir, ec);
+    assetRoot_ = asDirectory(ec ? dir : absolute.lexically_normal().string());
     setSearchPaths(std::vector<std::string>(requestedPaths_));
 }
 

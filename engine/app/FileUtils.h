@@ -17,8 +17,8 @@ public:
     FileUtils(const FileUtils&) = delete;
     FileUtils& operator=(const FileUtils&) = delete;
 
-    // The directory the shipped files live under. Directory paths are kept with a trailing '/'.
-    // An empty root means the current directory.
+    // The directory the shipped files live under, made absolute (an empty one is the current
+    // directory). Directory paths are kept with a trailing '/'.
     void setAssetRoot(std::string dir);
     const std::string& getAssetRoot() const { return assetRoot_; }
 

@@ -110,6 +110,19 @@ TEST_F(FileUtilsTest, ChangingSearchPathsDropsEarlierLookups) {
     EXPECT_NE(files.fullPathForFilename("late.wav"), "");
 }
 
+TEST_F(FileUtilsTest, RelativeRootGivesPathsThatResolveToThemselves) {
+    std::string inRoot = put("image/x.plist", "frames");
+    fs::path cwd = fs::current_path();
+    fs::current_path(root);
+    files.setAssetRoot("assets");
+    files.setSearchPaths({"image"});
+    fs::current_path(cwd);
+    std::string path = files.fullPathForFilename("x.plist");
+    EXPECT_EQ(path, inRoot);
+    EXPECT_EQ(files.fullPathForFilename(path), path);
+    EXPECT_EQ(files.getStringFromFile(path), "frames");
+}
+
 TEST_F(FileUtilsTest, AbsolutePathsAndEscapingNames) {
     std::string absolute = put("sound/x.wav");
     EXPECT_EQ(files.fullPathForFilename(absolute), absolute);
