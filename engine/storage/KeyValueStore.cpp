@@ -298,8 +298,8 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     sqlite3_stmt* check = nullptr;
     if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(check);
-    bool healthy = rc == SQLITE_ROW && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) ?: "",
-                                                   "ok") == 0;
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    bool healthy = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
     if (!healthy) {
