@@ -1,0 +1,77 @@
+#include "engine/audio/AudioEngine.h"
+
+#include "engine/app/Director.h"
+#include "engine/app/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
+
+namespace sprig {
+namespace {
+AudioBackend* backend() {
+    Platform* p = Director::getInstance()->getPlatform();
+    return p ? &p->audio() : nullptr;
+}
+}  // namespace
+
+AudioEngine& AudioEngine::getInstance() {
+    static AudioEngine engine;
+    return engine;
+}
+
+std::string AudioEngine::resolve(const char* file) {
+    if (!file || !*file) return {};
+    std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    if (path.empty() && reportedMissing_.insert(file).second) {
+        log("AUDIO: sound %s not found in the search paths; going on without it", file);
+    }
+    return path;
+}
+
+void AudioEngine::preloadBackgroundMusic(const char* file) {
+    std::string path = resolve(file);
+    if (auto* b = backend(); b && !path.empty()) b->preloadMusic(path);
+}
+
+void AudioEngine::playBackgroundMusic(const char* file, bool loop) {
+    std::string path = resolve(file);
+    if (auto* b = backend(); b && !path.empty()) b->playMusic(path, loop);
+}
+
+void AudioEngine::stopBackgroundMusic(bool) {
+    if (auto* b = backend()) b->stopMusic();
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (auto* b = backend()) b->pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    if (auto* b = backend()) b->resumeMusic();
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() {
+    auto* b = backend();
+    return b && b->isMusicPlaying();
+}
+
+void AudioEngine::preloadEffect(const char* file) {
+    std::string path = resolve(file);
+    if (auto* b = backend(); b && !path.empty()) b->preloadEffect(path);
+}
+
+unsigned int AudioEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
+    std::string path = resolve(file);
+    auto* b = backend();
+    if (!b || path.empty()) return 0;
+    return b->playEffect(path, loop, pitch, pan, gain);
+}
+
+void AudioEngine::stopEffect(unsigned int id) {
+    if (auto* b = backend(); b && id) b->stopEffect(id);
+}
+
+void AudioEngine::stopAllEffects() {
+    if (auto* b = backend()) b->stopAllEffects();
+}
+
+}  // namespace sprig

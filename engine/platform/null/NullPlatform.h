@@ -1,0 +1,88 @@
+#pragma once
+// The backend that unit tests run on: nothing is drawn, sounds are recorded instead of played, text has
+// simple predictable metrics, and input is whatever the test queues.
+#include <string>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+
+namespace sprig {
+
+class RecordingAudio : public AudioBackend {
+public:
+    struct Call {
+        std::string what;  // "playMusic", "stopMusic", "playEffect", "stopEffect", ...
+        std::string path;
+        bool loop = false;
+        unsigned int id = 0;
+    };
+
+    void preloadMusic(const std::string& path) override;
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() override { return musicPlaying_; }
+    void preloadEffect(const std::string& path) override;
+    unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(unsigned int id) override;
+    void stopAllEffects() override;
+
+    const std::vector<Call>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+    // How many calls named `what` were made for a file whose path ends with `fileSuffix` (any file if empty).
+    int count(const std::string& what, const std::string& fileSuffix = "") const;
+
+private:
+    std::vector<Call> calls_;
+    bool musicPlaying_ = false;
+    bool musicPaused_ = false;
+    unsigned int nextId_ = 1;
+};
+
+class NullPlatform : public Platform {
+public:
+    NullPlatform(int frameWidth = 640, int frameHeight = 960) : width_(frameWidth), height_(frameHeight) {}
+
+    int frameWidth() const override { return width_; }
+    int frameHeight() const override { return height_; }
+    bool isHeadless() const override { return true; }
+    TextureId createTexture(const Image& image) override { return image.empty() ? 0 : nextTexture_++; }
+    void destroyTexture(TextureId) override {}
+    void render(const RenderList& list) override { lastQuadCount_ = list.quads.size(); ++framesRendered_; }
+    bool readPixels(Image&) override { return false; }
+    void pollEvents(std::vector<InputEvent>& out) override;
+    // Text is 0.5 × size wide per ASCII character, 1 × size per other character, 1.25 × size per line.
+    bool rasterizeText(const TextRequest& request, Image& out) override;
+    AudioBackend& audio() override { return audio_; }
+    void startTextInput() override { textInput_ = true; }
+    void stopTextInput() override { textInput_ = false; }
+    void setAccelerometerEnabled(bool enabled) override { accelerometer_ = enabled; }
+    std::string preferredLanguage() override { return language_; }
+    bool openUrl(const std::string& url) override { openedUrls_.push_back(url); return true; }
+    double nowSeconds() override { return 0; }
+    void sleepSeconds(double) override {}
+
+    void setFrameSize(int w, int h) { width_ = w; height_ = h; }
+    void setLanguage(const std::string& code) { language_ = code; }
+    void queue(const InputEvent& event) { pending_.push_back(event); }
+    RecordingAudio& recordingAudio() { return audio_; }
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    bool isTextInputActive() const { return textInput_; }
+    bool isAccelerometerOn() const { return accelerometer_; }
+    std::size_t lastQuadCount() const { return lastQuadCount_; }
+
+private:
+    int width_, height_;
+    TextureId nextTexture_ = 1;
+    RecordingAudio audio_;
+    std::vector<InputEvent> pending_;
+    std::vector<std::string> openedUrls_;
+    std::string language_ = "en";
+    bool textInput_ = false;
+    bool accelerometer_ = false;
+    std::size_t lastQuadCount_ = 0;
+    int framesRendered_ = 0;
+};
+
+}  // namespace sprig

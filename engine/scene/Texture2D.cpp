@@ -1,0 +1,33 @@
+#include "engine/scene/Texture2D.h"
+
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
+
+namespace sprig {
+
+Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name) {
+    if (image.empty()) {
+        log("TEXTURE: %s is empty", name.c_str());
+        return nullptr;
+    }
+    Platform* platform = Director::getInstance()->getPlatform();
+    TextureId id = platform ? platform->createTexture(image) : 0;
+    if (id == 0) {
+        log("TEXTURE: the platform could not take %s (%dx%d)", name.c_str(), image.width, image.height);
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->id_ = id;
+    t->width_ = image.width;
+    t->height_ = image.height;
+    t->name_ = name;
+    t->autorelease();
+    return t;
+}
+
+Texture2D::~Texture2D() {
+    if (Platform* platform = Director::getInstance()->getPlatform(); platform && id_) platform->destroyTexture(id_);
+}
+
+}  // namespace sprig
