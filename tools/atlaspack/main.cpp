@@ -1,0 +1,131 @@
+// atlaspack: packs the pictures of one atlas into the game's frame list and sealed texture.
+//
+//   atlaspack --key 0x..,0x..,0x..,0x.. --list frames.txt --out-dir Resources/image/JumpGame --name GameObject
+//
+// frames.txt holds one frame a line: the frame name, a tab, the PNG file. The tool writes <name>.plist
+// (texture name "<name>.pvr.ccz") and <name>.pvr.ccz. The same inputs always give the same bytes.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+#include "atlaspack/KeyArg.h"
+#include "atlaspack/Packer.h"
+#include "engine/assets/AtlasContainer.h"
+#include "engine/assets/FrameList.h"
+
+namespace {
+
+constexpr int kPadding = 2;
+constexpr int kMaxSide = 2048;
+
+struct Frame {
+    std::string name;
+    std::string path;
+    sprig::Image image;
+};
+
+int fail(const std::string& message) {
+    std::cerr << "atlaspack: " << message << "\n";
+    return 1;
+}
+
+bool loadPng(const std::string& path, sprig::Image& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        error = path + ": cannot read the picture (" + (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool writeFile(const std::string& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string keyText, listPath, outDir, name;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i];
+        if (flag == "--key") keyText = argv[i + 1];
+        else if (flag == "--list") listPath = argv[i + 1];
+        else if (flag == "--out-dir") outDir = argv[i + 1];
+        else if (flag == "--name") name = argv[i + 1];
+        else return fail("unknown option " + flag);
+    }
+    if (keyText.empty() || listPath.empty() || outDir.empty() || name.empty())
+        return fail("usage: atlaspack --key K0,K1,K2,K3 --list frames.txt --out-dir DIR --name ATLAS");
+
+    sprig::AtlasKey key;
+    std::string error;
+    if (!bop42tools::parseAtlasKey(keyText, key, error)) return fail(error);
+
+    std::ifstream list(listPath);
+    if (!list) return fail(listPath + ": cannot open the frame list");
+    std::vector<Frame> frames;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(list, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
+            return fail(listPath + ":" + std::to_string(lineNo) + ": expected \"name<TAB>file\"");
+        Frame frame{line.substr(0, tab), line.substr(tab + 1), {}};
+        for (const Frame& other : frames)
+            if (other.name == frame.name) return fail(listPath + ": frame " + frame.name + " is listed twice");
+        if (!loadPng(frame.path, frame.image, error)) return fail(error);
+        frames.push_back(std::move(frame));
+    }
+    if (frames.empty()) return fail(listPath + ": no frames");
+    std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.name < b.name; });
+
+    std::vector<bop42tools::PackItem> items;
+    for (const Frame& f : frames) items.push_back({f.image.width, f.image.height, 0, 0});
+    bop42tools::PackResult packed;
+    if (!bop42tools::packFrames(items, kPadding, kMaxSide, packed, error)) return fail(name + ": " + error);
+
+    sprig::Image texture;
+    texture.width = packed.width;
+    texture.height = packed.height;
+    texture.rgba.assign(static_cast<std::size_t>(packed.width) * packed.height * 4, 0);
+    sprig::FrameList frameList;
+    frameList.textureFileName = name + ".pvr.ccz";
+    frameList.textureSize = sprig::Size(static_cast<float>(packed.width), static_cast<float>(packed.height));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const sprig::Image& img = frames[i].image;
+        for (int y = 0; y < img.height; ++y)
+            std::copy_n(img.pixel(0, y), static_cast<std::size_t>(img.width) * 4, texture.pixel(items[i].x, items[i].y + y));
+        sprig::FrameListEntry entry;
+        entry.name = frames[i].name;
+        entry.rect = sprig::Rect(static_cast<float>(items[i].x), static_cast<float>(items[i].y),
+                                 static_cast<float>(img.width), static_cast<float>(img.height));
+        entry.sourceSize = sprig::Size(static_cast<float>(img.width), static_cast<float>(img.height));
+        frameList.frames.push_back(entry);
+    }
+
+    std::vector<std::uint8_t> sealed;
+    if (!sprig::encodeAtlasContainer(texture, key, sprig::atlasNonceFor(texture), sealed, error))
+        return fail(name + ": cannot seal the texture: " + error);
+    const std::string base = outDir + "/" + name;
+    const std::string plist = sprig::writeFrameList(frameList);
+    if (!writeFile(base + ".plist", plist.data(), plist.size())) return fail(base + ".plist: cannot write");
+    if (!writeFile(base + ".pvr.ccz", sealed.data(), sealed.size())) return fail(base + ".pvr.ccz: cannot write");
+    std::cout << "atlaspack: " << name << ": " << frames.size() << " frames on " << packed.width << "x"
+              << packed.height << "\n";
+    return 0;
+}
