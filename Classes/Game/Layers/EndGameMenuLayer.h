@@ -1,0 +1,28 @@
+#pragma once
+// The exit menu that the back key brings up on the title, settings and settlement screens (z-order 300,
+// tag 104): continue, or quit the application. It swallows every touch while shown.
+#include "engine/scene/Layer.h"
+
+namespace sprig {
+class Ref;
+}
+
+class EndGameMenuLayer : public sprig::Layer {
+public:
+    static constexpr int kTag = 104;
+    static constexpr int kZOrder = 300;
+
+    static EndGameMenuLayer* create();
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(sprig::Touch* touch, sprig::Event* event) override;
+
+    void initBg();
+    void initMenu();
+
+    void continueCallback(sprig::Ref* sender);
+    void quickGameCallback(sprig::Ref* sender);
+
+    EndGameMenuLayer() = default;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The end-of-run screen, slid in over the world by the over state: the score balloon, the top-three
+// board, restart and back to the title. A score that beats "LastScoreKey" brings up the name dialog
+// 0.6 s after opening. A score that qualified is never thrown away: leaving through either button, or
+// quitting the application, while the dialog is still shown enters it with an empty name.
+#include <vector>
+
+#include "engine/scene/Layer.h"
+
+namespace sprig {
+class Ref;
+}
+
+class SignDialog;
+
+class GameSettleLayer : public sprig::Layer {
+public:
+    static GameSettleLayer* create();
+    bool init() override;
+    ~GameSettleLayer() override;
+    void onKeyReleased(sprig::KeyCode key, sprig::Event* event) override;
+
+    void initBottomMenu();
+    void initScoreBoard();
+    void initTwoLines();
+    // (Re)builds the ropes and the board rows from the store; the name dialog calls it after signing.
+    void initScoreDetail();
+    void initSignDialog();
+
+    void restartCallback(sprig::Ref* sender);
+    void backMenuCallback(sprig::Ref* sender);
+
+    // Null until the dialog has popped in.
+    SignDialog* getSignDialog() const { return signDialog_; }
+
+    GameSettleLayer() = default;
+
+private:
+    // Enters the score with an empty name when the dialog is still shown (the player has not signed).
+    void saveUnsignedScore();
+
+    SignDialog* signDialog_ = nullptr;       // child of this layer once created
+    std::vector<sprig::Node*> boardNodes_;   // children added by the last initScoreDetail()
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The small window in which the player signs a score that earned a place on the board: a one-line name
+// field preset with the name entered last, a confirm and a close button (both sign). Signing stores the
+// name, enters the score, refreshes the settlement board and hides the dialog; ending the text input
+// signs too. A hidden dialog has signed: it signs at most once.
+#include <string>
+
+#include "engine/scene/Layer.h"
+#include "engine/ui/EditBox.h"
+
+namespace sprig {
+class Ref;
+}
+
+class SignDialog : public sprig::Layer, public sprig::EditBoxDelegate {
+public:
+    static constexpr int kMaxNameLength = 8;
+
+    static SignDialog* create();
+    bool init() override;
+    void onEnter() override;
+    bool onTouchBegan(sprig::Touch* touch, sprig::Event* event) override;
+
+    void initBgAndBtn();
+    void initEditor();
+
+    // Both buttons: the confirm sound, then signing.
+    void okCallback(sprig::Ref* sender);
+
+    void editBoxEditingDidBegin(sprig::EditBox* editBox) override;
+    void editBoxEditingDidEnd(sprig::EditBox* editBox) override;
+    void editBoxTextChanged(sprig::EditBox* editBox, const std::string& text) override;
+    void editBoxReturn(sprig::EditBox* editBox) override;
+
+    sprig::EditBox* getEditBox() const { return editBox_; }
+
+    SignDialog() = default;
+
+private:
+    // Stores the name, enters the score, refreshes the board, hides the dialog (once).
+    void sign();
+
+    sprig::EditBox* editBox_ = nullptr;  // child of the dialog
+};
