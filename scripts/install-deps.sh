@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing Bop42 need, from Debian's packages.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libstb-dev libtinyxml2-dev libsqlite3-dev zlib1g-dev libssl-dev libfontconfig-dev
+  fonts-liberation fonts-wqy-microhei fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  openjdk-17-jdk-headless
+  xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "deps: everything is installed"
+  exit 0
+fi
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "deps: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
