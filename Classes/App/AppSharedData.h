@@ -1,0 +1,17 @@
+#pragma once
+// App-wide data shared across scenes; one instance, made on first use and never destroyed.
+
+class AppSharedData {
+public:
+    static AppSharedData* getInstance();
+
+    virtual bool getMusicWasPlaying() { return musicWasPlaying; }
+    virtual void setMusicWasPlaying(bool value) { musicWasPlaying = value; }
+
+private:
+    AppSharedData() = default;
+    void init();
+
+    // Whether the background music was playing when the app last went to the background.
+    bool musicWasPlaying = false;
+};
