@@ -1,0 +1,73 @@
+// The top-three board. It is never kept in memory: every read goes to the key-value store and every
+// change is written back at once (each set is on disk when it returns).
+#include <algorithm>
+
+#include "Game/Utils/GameGlobal.h"
+#include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace {
+
+struct Place {
+    const char* scoreKey;
+    const char* nameKey;
+};
+
+constexpr Place kPlaces[3] = {
+    {"FirstScoreKey", "FirstNameKey"},
+    {"SecondScoreKey", "SecondNameKey"},
+    {"ThirdScoreKey", "ThirdNameKey"},
+};
+
+constexpr const char* kLastScoreKey = "LastScoreKey";
+constexpr std::size_t kMaxNameCharacters = 8;
+
+// The name field already limits what can be typed; a name that reaches the board some other way is
+// still kept to valid UTF-8 of at most eight characters.
+std::string boardName(std::string name) {
+    if (!sprig::utf8::isValid(name)) {
+        name = sprig::utf8::sanitize(name);
+        sprig::log("score name is not valid UTF-8, invalid bytes replaced: \"%s\"", name.c_str());
+    }
+    if (sprig::utf8::length(name) > kMaxNameCharacters) {
+        sprig::log("score name longer than %zu characters, cut: \"%s\"", kMaxNameCharacters, name.c_str());
+        name = sprig::utf8::truncate(name, kMaxNameCharacters);
+    }
+    return name;
+}
+
+}  // namespace
+
+bool compareScore(const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
+    return a.first > b.first;
+}
+
+std::vector<std::pair<int, std::string>> GameGlobal::getAllScoreWithName() {
+    auto& store = sprig::KeyValueStore::getInstance();
+    std::vector<std::pair<int, std::string>> board;
+    for (const Place& place : kPlaces) {
+        const int score = store.getIntegerForKey(place.scoreKey, 0);
+        if (score > 0) board.emplace_back(score, store.getStringForKey(place.nameKey, ""));
+    }
+    return board;
+}
+
+void GameGlobal::saveScore(int score, std::string name) {
+    auto& store = sprig::KeyValueStore::getInstance();
+    std::vector<std::pair<int, std::string>> board;
+    for (const Place& place : kPlaces) {
+        const int stored = store.getIntegerForKey(place.scoreKey, 0);
+        if (stored != 0) board.emplace_back(stored, store.getStringForKey(place.nameKey, ""));
+    }
+    // The new result goes last, so a stable sort ranks it below a stored score it only equals.
+    board.emplace_back(score, boardName(std::move(name)));
+    std::stable_sort(board.begin(), board.end(), compareScore);
+
+    const std::size_t places = std::min<std::size_t>(board.size(), 3);
+    for (std::size_t i = 0; i < places; ++i) {
+        store.setIntegerForKey(kPlaces[i].scoreKey, board[i].first);
+        store.setStringForKey(kPlaces[i].nameKey, board[i].second);
+    }
+    if (board.size() > 2) store.setIntegerForKey(kLastScoreKey, board[2].first);
+}
