@@ -21,10 +21,6 @@ public:
     static constexpr int kFly = 3;
 
 protected:
-    // Arms the timed hand-back to the normal state: after `seconds` the hero returns to normal, but only
-    // if this state is still the hero's current one by then.
-    void runReturnToNormalAfter(float seconds);
-
     bool started = false;
     int stateName = kNormal;
     JumpHero* hero = nullptr;

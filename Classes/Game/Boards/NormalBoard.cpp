@@ -1,0 +1,26 @@
+#include "Game/Boards/NormalBoard.h"
+
+#include "Game/Hero/JumpHero.h"
+#include "Game/Utils/GameSound.h"
+
+NormalBoard* NormalBoard::create() { return create(sprig::Vec2::ZERO); }
+
+NormalBoard* NormalBoard::create(const sprig::Vec2& position) {
+    return makeBoard<NormalBoard>("normalBoard.png", position);
+}
+
+void NormalBoard::initItem() {
+    type = JumpBoardType::Normal;
+    JumpBoard::initItem();
+}
+
+void NormalBoard::collisionWithHero(JumpHero* hero) {
+    if (!checkCollision(hero)) return;
+    GameSound::playEffect("normalBoard.wav");
+    hero->setVelocity(sprig::Vec2(hero->getVelocity().x, 25.0f));
+}
+
+void NormalBoard::update(float, JumpHero*) {}
+
+// A plain board keeps its visibility and an item that was not eaten.
+void NormalBoard::reuseInit() {}

@@ -1,0 +1,3 @@
+#include "Game/Hero/HelpItem.h"
+
+void HelpItem::stopAction() {}
