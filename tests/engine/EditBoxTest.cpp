@@ -1,0 +1,196 @@
+#include "engine/ui/EditBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Utf8.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Scene.h"
+#include "support/EngineFixture.h"
+#include "tests/engine/UiTestSupport.h"
+
+using namespace sprig;
+using bop42test::ui::releaseKey;
+using bop42test::ui::tap;
+using bop42test::ui::typeText;
+
+namespace {
+
+// Writes down what the box reports, in order.
+class RecordingDelegate : public EditBoxDelegate {
+public:
+    void editBoxEditingDidBegin(EditBox*) override { events.push_back("began"); }
+    void editBoxEditingDidEnd(EditBox*) override { events.push_back("ended"); }
+    void editBoxTextChanged(EditBox*, const std::string& text) override { events.push_back("changed:" + text); }
+    void editBoxReturn(EditBox*) override { events.push_back("return"); }
+    std::vector<std::string> events;
+};
+
+// A 400 × 80 name field in the middle of the screen (x 120..520, y 440..520), eight characters at most.
+class EditBoxTest : public bop42test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        bop42test::ui::addFrame("editBg.png", 30, 30);
+        scene = Scene::create();
+        box = EditBox::create(Size(400, 80), NineSliceSprite::createWithSpriteFrameName("editBg.png"));
+        ASSERT_NE(box, nullptr);
+        box->setPosition(320, 480);
+        box->setMaxLength(8);
+        box->setDelegate(&delegate);
+        scene->addChild(box, 50);
+        runScene(scene);
+    }
+
+    TextInputReceiver* receiver() const { return Director::getInstance()->getTextInputReceiver(); }
+
+    Scene* scene = nullptr;
+    EditBox* box = nullptr;
+    RecordingDelegate delegate;
+};
+
+TEST_F(EditBoxTest, ATapStartsEditingAndATapElsewhereEndsIt) {
+    EXPECT_EQ(box->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(box->getContentSize(), Size(400, 80));
+    typeText("x");  // not editing yet: nowhere to go
+    EXPECT_EQ(box->getText(), "");
+
+    tap(130, 450);
+    EXPECT_TRUE(box->isEditing());
+    EXPECT_EQ(receiver(), box);
+    EXPECT_TRUE(bop42test::platform().isTextInputActive());
+    typeText("Bo");
+    typeText("p");
+    tap(320, 300);
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(receiver(), nullptr);
+    EXPECT_FALSE(bop42test::platform().isTextInputActive());
+    EXPECT_EQ(box->getText(), "Bop");
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"began", "changed:Bo", "changed:Bop", "ended"}));
+}
+
+TEST_F(EditBoxTest, EnterReportsReturnThenEndsEditing) {
+    box->beginEditing();
+    typeText("Ann");
+    releaseKey(KeyCode::Enter);
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(receiver(), nullptr);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"began", "changed:Ann", "return", "ended"}));
+}
+
+TEST_F(EditBoxTest, TheMaximumLengthCountsCharactersNotBytes) {
+    box->beginEditing();
+    typeText("一二三四五六七八");  // eight characters, 24 bytes
+    EXPECT_EQ(box->getText(), "一二三四五六七八");
+    typeText("九");
+    EXPECT_EQ(box->getText(), "一二三四五六七八");
+    EXPECT_EQ(delegate.events.size(), 2u);  // began and one change: the ninth character changed nothing
+
+    releaseKey(KeyCode::Backspace);
+    typeText("ab");  // only the first fits
+    EXPECT_EQ(box->getText(), "一二三四五六七a");
+
+    box->setText("abcdefghijk");
+    EXPECT_EQ(box->getText(), "abcdefgh");
+}
+
+TEST_F(EditBoxTest, TypedTextIsCleaned) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},            // an invalid byte becomes U+FFFD
+        {"\xE4\xB8", "\xEF\xBF\xBD\xEF\xBF\xBD"},       // a cut-off character: each stray byte replaced
+        {"x\ny\tz\x7F\r", "xyz"},                       // control characters are dropped
+        {"\xC2\x85q", "q"},                             // so is a C1 control
+        {"\u202Eevil\u202C", "evil"},                   // direction overrides
+        {"\u2066a\u2069\u200E\u200F", "a"},             // isolates and direction marks
+        {"李\u00e9😀", "李\u00e9😀"},                    // ordinary text of any script stays
+    };
+    for (const Case& c : cases) {
+        box->setText("");
+        box->setMaxLength(0);
+        box->beginEditing();
+        typeText(c.typed);
+        EXPECT_EQ(box->getText(), c.kept) << "typed: " << c.typed;
+        EXPECT_TRUE(utf8::isValid(box->getText()));
+        box->endEditing();
+    }
+    box->setText("\xF0\x9F\x98" "a\u202E");  // a cut-off emoji, then a letter
+    EXPECT_EQ(box->getText(), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "a");
+}
+
+TEST_F(EditBoxTest, BackspaceRemovesWholeCharacters) {
+    box->setText("a中😀");
+    box->beginEditing();
+    delegate.events.clear();
+    releaseKey(KeyCode::Backspace);
+    EXPECT_EQ(box->getText(), "a中");
+    releaseKey(KeyCode::Backspace);
+    EXPECT_EQ(box->getText(), "a");
+    releaseKey(KeyCode::Backspace);
+    releaseKey(KeyCode::Backspace);  // nothing left: no report
+    EXPECT_EQ(box->getText(), "");
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"changed:a中", "changed:a", "changed:"}));
+}
+
+TEST_F(EditBoxTest, SettingTheTextDoesNotReport) {
+    box->setText("Zoe");
+    EXPECT_EQ(box->getText(), "Zoe");
+    EXPECT_TRUE(delegate.events.empty());
+}
+
+TEST_F(EditBoxTest, AHiddenBoxIgnoresTapsAndTheTapStillReachesWhatIsBelow) {
+    int below = 0;
+    Layer* layer = Layer::create();
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&below](Touch*, Event*) {
+        ++below;
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    scene->addChild(layer, 0);
+
+    tap(320, 480);
+    EXPECT_TRUE(box->isEditing());
+    EXPECT_EQ(below, 1);  // the box does not swallow
+    box->endEditing();
+
+    box->setVisible(false);
+    tap(320, 480);
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(below, 2);
+}
+
+TEST_F(EditBoxTest, LeavingTheSceneLetsGoOfTheKeyboard) {
+    box->beginEditing();
+    box->retain();
+    box->removeFromParent();
+    EXPECT_EQ(receiver(), nullptr);
+    EXPECT_FALSE(box->isEditing());
+    typeText("lost");
+    EXPECT_EQ(box->getText(), "");
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"began"}));
+    box->release();
+}
+
+TEST_F(EditBoxTest, OnlyOneBoxIsEditedAtATime) {
+    EditBox* other = EditBox::create(Size(400, 80), nullptr);
+    ASSERT_NE(other, nullptr);
+    other->setPosition(320, 200);
+    scene->addChild(other);
+    box->beginEditing();
+    tap(320, 200);
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_TRUE(other->isEditing());
+    EXPECT_EQ(receiver(), other);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"began", "ended"}));
+}
+
+}  // namespace
