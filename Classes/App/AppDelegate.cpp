@@ -1,0 +1,49 @@
+#include "App/AppDelegate.h"
+
+#include "App/AppCommon.h"
+#include "App/AppSharedData.h"
+#include "Game/Layers/GameMainLayer.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    sprig::Director* director = sprig::Director::getInstance();
+    if (director->getOpenGLView() == nullptr) director->setOpenGLView(sprig::View::create("My Game"));
+    // 640 wide whatever the device; the height follows its aspect ratio.
+    director->getOpenGLView()->setDesignResolutionSize(640, 960, sprig::ResolutionPolicy::FIXED_WIDTH);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+
+    if (AppCommon::appInit()) {
+        sprig::Scene* scene = GameMainLayer::createScene();
+        director->runWithScene(scene);
+    }
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    sprig::Director::getInstance()->stopAnimation();
+    sprig::AudioEngine& audio = sprig::AudioEngine::getInstance();
+    const bool playing = audio.isBackgroundMusicPlaying();
+    AppSharedData::getInstance()->setMusicWasPlaying(playing);
+    if (playing) audio.pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    sprig::Director::getInstance()->startAnimation();
+    // The flag stays as it is: only the next trip to the background rewrites it.
+    if (AppSharedData::getInstance()->getMusicWasPlaying()) sprig::AudioEngine::getInstance().resumeBackgroundMusic();
+}
+
+extern "C" __attribute__((visibility("default"))) void bop42_android_main() {
+    sprig::logTagged("main", "bop42_android_main: creating the application");
+    // The engine keeps the application for the life of the process (Application::getInstance()).
+    new AppDelegate();
+}

@@ -1,0 +1,81 @@
+#include "Game/Layers/GameMainLayer.h"
+
+#include "BuildSettings.h"
+#include "Game/Layers/GameBackGroundLayer.h"
+#include "Game/Layers/GameControlLayer.h"
+#include "Game/Layers/GameObjectsLayer.h"
+#include "Game/Layers/GamePauseLayer.h"
+#include "Game/Utils/GameGlobal.h"
+#include "Game/Utils/GameSound.h"
+#include "QoCCUtility/QoCCUtility.h"
+#include "engine/app/Director.h"
+#include "engine/assets/AtlasContainer.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+sprig::Scene* GameMainLayer::createScene() {
+    sprig::Scene* scene = sprig::Scene::create();
+    if (GameMainLayer* layer = GameMainLayer::create()) scene->addChild(layer, 0);
+    return scene;
+}
+
+GameMainLayer* GameMainLayer::create() { return sprig::createWithInit<GameMainLayer>(); }
+
+bool GameMainLayer::init() {
+    if (!sprig::Layer::init()) return false;
+
+    GameGlobal* global = Singleton<GameGlobal>::instance();
+    global->mainLayer = this;
+    global->reset();
+
+    sprig::SpriteFrameCache& frames = sprig::SpriteFrameCache::getInstance();
+    frames.removeUnusedSpriteFrames();
+    // The atlases are sealed with the build's key.
+    sprig::AtlasKeyring::setKeyPart(0, BOP42_ATLAS_KEY0);
+    sprig::AtlasKeyring::setKeyPart(1, BOP42_ATLAS_KEY1);
+    sprig::AtlasKeyring::setKeyPart(2, BOP42_ATLAS_KEY2);
+    sprig::AtlasKeyring::setKeyPart(3, BOP42_ATLAS_KEY3);
+    frames.addSpriteFramesWithFile("JumpGame/GameObject.plist", "JumpGame/GameObject.pvr.ccz");
+    frames.addSpriteFramesWithFile("JumpGame/SettleLayer.plist", "JumpGame/SettleLayer.pvr.ccz");
+
+    global->createPools();
+
+    GameSound::stopMusic();
+    GameSound::playMusic("game_bg.mp3", true);
+
+    // The world is built before the background and the display; it does not use them.
+    objectsLayer = GameObjectsLayer::create();
+    if (objectsLayer) addChild(objectsLayer, 1);
+    backgroundLayer = GameBackGroundLayer::create();
+    if (backgroundLayer) addChild(backgroundLayer, 0);
+    controlLayer = GameControlLayer::create();
+    if (controlLayer) addChild(controlLayer, 2, kControlLayerTag);
+
+    if (qo::QoCCUtility::isAndroid()) {
+        auto* keys = sprig::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](sprig::KeyCode key, sprig::Event* event) { onKeyReleased(key, event); };
+        sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    }
+    return true;
+}
+
+void GameMainLayer::onKeyReleased(sprig::KeyCode key, sprig::Event* /*event*/) {
+    if (key != sprig::KeyCode::Back) return;
+    showPauseLayer();
+    pauseGame();
+}
+
+void GameMainLayer::showPauseLayer() {
+    if (getChildByTag(kPauseLayerTag) != nullptr) return;
+    if (GamePauseLayer* pause = GamePauseLayer::create()) addChild(pause, 3, kPauseLayerTag);
+}
+
+void GameMainLayer::pauseGame() {
+    if (objectsLayer) objectsLayer->pauseGame();
+}
+
+void GameMainLayer::continueGame() {
+    if (objectsLayer) objectsLayer->continueGame();
+}
