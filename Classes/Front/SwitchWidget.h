@@ -6,9 +6,10 @@
 #include "engine/scene/Node.h"
 
 namespace sprig {
+class Event;
 class Sprite;
 class Ref;
-class EventListenerTouchOneByOne;
+struct Touch;
 }  // namespace sprig
 
 class SwitchWidget : public sprig::Node {

@@ -1,0 +1,249 @@
+#include "Front/GameStartLayer.h"
+
+#include <cmath>
+
+#include "Front/FrontAtlases.h"
+#include "Front/GameSettingLayer.h"
+#include "Front/HelpLayer1.h"
+#include "Front/TitleSprite.h"
+#include "Game/Layers/EndGameMenuLayer.h"
+#include "Game/Layers/GameMainLayer.h"
+#include "Game/Layers/Mouth.h"
+#include "Game/Utils/GameSound.h"
+#include "Game/Utils/GameUtils.h"
+#include "QoCCUtility/QoCCResourceString.h"
+#include "QoCCUtility/QoCCUtility.h"
+#include "engine/actions/BasicActions.h"
+#include "engine/app/Director.h"
+#include "engine/app/TransitionFade.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace {
+
+// One glyph of the title: its frame, its x from the screen centre, and how far below the top it lands.
+struct Glyph {
+    const char* frame;
+    float dx;
+    float depth;
+};
+
+constexpr Glyph kEnglishGlyphs[] = {
+    {"four.png", -167, 256}, {"two.png", -64, 259}, {"b_bop.png", 40, 228},
+    {"o_bop.png", 123, 263}, {"p_bop.png", 189, 258},
+};
+constexpr Glyph kChineseGlyphs[] = {
+    {"bop-zh.png", -160, 258}, {"ok-zh.png", -30, 273}, {"four.png", 80, 259}, {"two.png", 190, 263},
+};
+
+constexpr float kShotDistance = 900.0f;
+constexpr float kShotSeconds = 0.3f;
+
+}  // namespace
+
+sprig::Scene* GameStartLayer::createScene() {
+    sprig::Scene* scene = sprig::Scene::create();
+    if (GameStartLayer* layer = GameStartLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+GameStartLayer* GameStartLayer::create() { return sprig::createWithInit<GameStartLayer>(); }
+
+GameStartLayer::~GameStartLayer() {
+    titleSprites_.clear();
+    unschedule(&GameStartLayer::update);
+}
+
+void GameStartLayer::preLoadSound() {
+    GameSound::preloadMusic("game_bg.mp3");
+    GameSound::preloadMusic("home_bg.mp3");
+    GameSound::preloadMusic("score_bg.wav");
+    static constexpr const char* kEffects[] = {
+        "start_game.wav", "button.wav",      "crabEffect.wav", "bird.wav",     "normalBoard.wav",
+        "mushroom.wav",   "monsterDie.wav",  "cloudBoard.wav", "confirmScore.wav", "defenceBall.wav",
+        "die.wav",        "dragonFly.wav",   "mouthOut.wav",   "wing.wav",     "square.wav",
+    };
+    for (const char* effect : kEffects) GameSound::preloadEffect(effect);
+}
+
+bool GameStartLayer::init() {
+    if (!Layer::init()) return false;
+    loadFrontAtlases(false);
+
+    const float w = GameUtils::getVisibleWidth();
+    const float h = GameUtils::getVisibleHeight();
+
+    if (sprig::Sprite* bg = sprig::Sprite::create("JumpGame/bg.png")) {
+        bg->setPosition(GameUtils::pointOffsetCenter(0, 0));
+        bg->setScaleY(GameUtils::getSpriteYScaleRate(bg));
+        addChild(bg, 1);
+    }
+    if (sprig::Sprite* light = sprig::Sprite::create("JumpGame/light.png")) {
+        light->setScale(2.0f);
+        light->setPosition(w * 0.5f, h * 0.5f + 170);
+        light->runAction(sprig::RepeatForever::create(
+            sprig::Sequence::create({sprig::FadeTo::create(2.0f, 100), sprig::FadeTo::create(2.0f, 255)})));
+        addChild(light, 1);
+    }
+
+    preLoadSound();
+    sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
+    playMusicValue = store.getBoolForKey("MusicControlKey", true);
+    playEffectValue = store.getBoolForKey("EffectControlKey", true);
+    GameSound::playMusic("home_bg.mp3", true);
+
+    if (qo::QoCCUtility::isAndroid()) {
+        auto* keys = sprig::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](sprig::KeyCode key, sprig::Event* event) { onKeyReleased(key, event); };
+        sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    }
+
+    initContent();
+    initTitle();
+    runTitleAni();
+    schedule(&GameStartLayer::update, 0.016f);
+    return true;
+}
+
+void GameStartLayer::initContent() {
+    const float w = GameUtils::getVisibleWidth();
+    const float h = GameUtils::getVisibleHeight();
+    mouthHome_ = sprig::Vec2(w - 80, 100);
+
+    titleCharacter_ = sprig::Sprite::createWithSpriteFrameName("title42.png");
+    if (titleCharacter_) {
+        titleCharacter_->setPosition(mouthHome_);
+        addChild(titleCharacter_, 2);
+    }
+    mouth_ = Mouth::create("titleMouth.png");
+    if (mouth_) {
+        mouth_->setPosition(mouthHome_);
+        addChild(mouth_, 2);
+    }
+    startSign_ = sprig::Sprite::createWithSpriteFrameName("startTitle.png");
+    if (startSign_) {
+        startSign_->setAnchorPoint(sprig::Vec2(0.5f, 1.0f));
+        startSign_->setPosition(210, h);
+        addChild(startSign_, 1);
+        const sprig::Size size = startSign_->getContentSize();
+        startRect_ = sprig::Rect(startSign_->getPositionX() - size.width / 2, h - size.height, size.width, size.height);
+    }
+    if (sprig::Sprite* board = sprig::Sprite::createWithSpriteFrameName("boardTitle.png")) {
+        board->setPosition(w * 0.5f, h - 265);
+        addChild(board, 1);
+    }
+    if (sprig::Sprite* rope = sprig::Sprite::createWithSpriteFrameName("string.png")) {
+        rope->setScaleY(0.2f);
+        rope->setPosition(w - 91, h);
+        addChild(rope, 1);
+    }
+    if (sprig::Sprite* settings = sprig::Sprite::createWithSpriteFrameName("settingsTitle.png")) {
+        settings->setPosition(w - 91, h - 103);
+        addChild(settings, 1);
+        const sprig::Size size = settings->getContentSize();
+        settingsRect_ = sprig::Rect(settings->getPositionX() - size.width / 2,
+                                    settings->getPositionY() - size.height / 2, size.width, size.height);
+    }
+}
+
+void GameStartLayer::initTitle() {
+    titleSprites_.clear();
+    const float w = GameUtils::getVisibleWidth();
+    const float h = GameUtils::getVisibleHeight();
+    const float start = static_cast<float>(static_cast<int>(h + 50));
+
+    const std::string language = qo::QoCCResourceString::shared()->getUserLang();
+    sprig::log("language:%s", language.c_str());
+    auto addGlyphs = [&](const auto& glyphs) {
+        for (const Glyph& glyph : glyphs) {
+            TitleSprite* sprite = TitleSprite::create(glyph.frame);
+            if (!sprite) continue;
+            const float x = w * 0.5f + glyph.dx;
+            sprite->setPosition(x, start);
+            sprite->setTargetPosition(sprig::Vec2(x, h - glyph.depth));
+            addChild(sprite, 1);
+            titleSprites_.pushBack(sprite);
+        }
+    };
+    if (language == "zh") addGlyphs(kChineseGlyphs);
+    else addGlyphs(kEnglishGlyphs);
+}
+
+void GameStartLayer::runTitleAni() {
+    for (TitleSprite* sprite : titleSprites_) {
+        const float seconds = GameUtils::getRandomNumBetweenTwoNum(0.5f, 1.0f);
+        sprite->runAction(sprig::Sequence::create(
+            {sprig::DelayTime::create(0.5f),
+             sprig::EaseBounceOut::create(sprig::MoveTo::create(seconds, sprite->getTargetPosition()))}));
+    }
+}
+
+void GameStartLayer::onEnter() {
+    Layer::onEnter();
+    auto* touch = sprig::EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](sprig::Touch* t, sprig::Event* e) { return onTouchBegan(t, e); };
+    sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+}
+
+void GameStartLayer::onExit() { Layer::onExit(); }
+
+bool GameStartLayer::onTouchBegan(sprig::Touch* touch, sprig::Event*) {
+    if (mouthIsOut_ || !mouth_ || !titleCharacter_) return true;
+    mouthIsOut_ = true;
+    GameSound::playEffect("mouthOut.wav");
+
+    const sprig::Vec2 from = titleCharacter_->getPosition();
+    const sprig::Vec2 at = touch->getLocation();
+    const float angle = std::atan2(at.y - from.y, at.x - from.x);
+    const sprig::Vec2 target(from.x + kShotDistance * std::cos(angle), from.y + kShotDistance * std::sin(angle));
+    mouth_->runAction(sprig::Sequence::create(
+        {sprig::Spawn::create({sprig::MoveTo::create(kShotSeconds, target), sprig::ScaleTo::create(kShotSeconds, 2.0f),
+                               sprig::RotateBy::create(kShotSeconds, 360)}),
+         sprig::CallFunc::create([this] { startMoveBackMouth(); })}));
+    return true;
+}
+
+void GameStartLayer::startMoveBackMouth() {
+    mouth_->runAction(sprig::Sequence::create(
+        {sprig::Spawn::create({sprig::MoveTo::create(kShotSeconds, mouthHome_), sprig::ScaleTo::create(kShotSeconds, 1.0f),
+                               sprig::RotateBy::create(kShotSeconds, 360)}),
+         sprig::CallFunc::create([this] { setCanSendMouthOutTrue(); })}));
+}
+
+void GameStartLayer::setCanSendMouthOutTrue() { mouthIsOut_ = false; }
+
+void GameStartLayer::update(float) {
+    if (targetReached_ || !mouth_) return;
+    const sprig::Rect hit = mouth_->getRealRect();
+    if (hit.intersectsRect(startRect_)) {
+        targetReached_ = true;
+        mouth_->stopAllActions();
+        startGame(nullptr);
+    } else if (hit.intersectsRect(settingsRect_)) {
+        targetReached_ = true;
+        mouth_->stopAllActions();
+        goSettings(nullptr);
+    }
+}
+
+void GameStartLayer::startGame(sprig::Ref*) {
+    GameSound::playEffect("start_game.wav");
+    GameSound::stopMusic();
+    const bool showTips = sprig::KeyValueStore::getInstance().getBoolForKey("ShowTipKey", true);
+    sprig::Scene* next = showTips ? HelpLayer1::createScene() : GameMainLayer::createScene();
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, next));
+}
+
+void GameStartLayer::goSettings(sprig::Ref*) {
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, GameSettingLayer::createScene()));
+}
+
+void GameStartLayer::onKeyReleased(sprig::KeyCode key, sprig::Event*) {
+    if (key != sprig::KeyCode::Back || getChildByTag(kExitMenuTag)) return;
+    if (EndGameMenuLayer* menu = EndGameMenuLayer::create()) addChild(menu, 300, kExitMenuTag);
+}

@@ -1,0 +1,70 @@
+#include "Front/HelpLayer1.h"
+
+#include "Front/HelpLayer2.h"
+#include "Front/HelpPage.h"
+#include "Game/Hero/JumpHero.h"
+#include "Game/Utils/GameUtils.h"
+#include "engine/actions/BasicActions.h"
+#include "engine/app/Director.h"
+#include "engine/app/TransitionFade.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+sprig::Scene* HelpLayer1::createScene() {
+    sprig::Scene* scene = sprig::Scene::create();
+    if (HelpLayer1* layer = HelpLayer1::create()) scene->addChild(layer);
+    return scene;
+}
+
+HelpLayer1* HelpLayer1::create() { return sprig::createWithInit<HelpLayer1>(); }
+
+HelpLayer1::~HelpLayer1() { unschedule(&HelpLayer1::update); }
+
+bool HelpLayer1::init() {
+    if (!Layer::init()) return false;
+    xFactor_ = helppage::setUp(this);
+    hero_ = helppage::addHero(this);
+    initLabel();
+    initBottomBoards();
+    schedule(&HelpLayer1::update, 0.016f);
+    addTiltPicture();
+    return true;
+}
+
+void HelpLayer1::initLabel() { label_ = helppage::addCaption(this, "HowToPlay1", 45); }
+
+void HelpLayer1::initBottomBoards() { helppage::layFloor(this, boards_); }
+
+void HelpLayer1::addTiltPicture() {
+    tiltPicture_ = sprig::Sprite::create("JumpGame/accelerateTip.png");
+    if (!tiltPicture_) return;
+    tiltPicture_->setAnchorPoint(sprig::Vec2(0.5f, 0.2f));
+    tiltPicture_->setPosition(GameUtils::getVisibleWidth() * 0.5f, 380);
+    tiltPicture_->runAction(sprig::RepeatForever::create(
+        sprig::Sequence::create({sprig::RotateTo::create(0.5f, -30), sprig::RotateTo::create(0.5f, 30)})));
+    addChild(tiltPicture_, 0);
+}
+
+void HelpLayer1::onAcceleration(sprig::Acceleration* acceleration, sprig::Event*) {
+    helppage::applyTilt(hero_, *acceleration, xFactor_);
+}
+
+void HelpLayer1::update(float dt) {
+    helppage::tick(hero_, boards_, dt);
+    if (done_ || !hero_) return;
+    const float x = hero_->getPositionX();
+    if (x > kLeftGoalX && x < kRightGoalX) return;
+    done_ = true;
+    if (tiltPicture_) {
+        tiltPicture_->removeFromParent();
+        tiltPicture_ = nullptr;
+    }
+    helppage::setCaption(label_, "HowToPlay5");
+    runAction(sprig::Sequence::create({sprig::DelayTime::create(2.0f), sprig::CallFunc::create([this] { goNextTip(); })}));
+}
+
+void HelpLayer1::goNextTip() {
+    sprig::Device::setAccelerometerEnabled(false);
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, HelpLayer2::createScene()));
+}

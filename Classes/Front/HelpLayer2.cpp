@@ -1,0 +1,151 @@
+#include "Front/HelpLayer2.h"
+
+#include <cmath>
+
+#include "Front/HelpLayer3.h"
+#include "Front/HelpPage.h"
+#include "Game/Boards/NormalBoard.h"
+#include "Game/Hero/JumpHero.h"
+#include "Game/Layers/Mouth.h"
+#include "Game/Monsters/Monster.h"
+#include "Game/Utils/GameSound.h"
+#include "Game/Utils/GameUtils.h"
+#include "engine/actions/BasicActions.h"
+#include "engine/app/Director.h"
+#include "engine/app/TransitionFade.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+constexpr float kThrowDistance = 600.0f;
+constexpr float kThrowSeconds = 0.2f;
+constexpr float kReturnStep = 30.0f;
+constexpr double kSwallowDistanceSquared = 70.0;
+
+}  // namespace
+
+sprig::Scene* HelpLayer2::createScene() {
+    sprig::Scene* scene = sprig::Scene::create();
+    if (HelpLayer2* layer = HelpLayer2::create()) scene->addChild(layer);
+    return scene;
+}
+
+HelpLayer2* HelpLayer2::create() { return sprig::createWithInit<HelpLayer2>(); }
+
+HelpLayer2::~HelpLayer2() { unschedule(&HelpLayer2::update); }
+
+bool HelpLayer2::init() {
+    if (!Layer::init()) return false;
+    xFactor_ = helppage::setUp(this);
+    hero_ = helppage::addHero(this);
+    initLabel();
+    initBottomBoards();
+    initMonster();
+    registerTouchEvent();
+    schedule(&HelpLayer2::update, 0.016f);
+    return true;
+}
+
+void HelpLayer2::initLabel() { label_ = helppage::addCaption(this, "HowToPlay2", 50); }
+
+void HelpLayer2::initBottomBoards() { helppage::layFloor(this, boards_); }
+
+void HelpLayer2::initMonster() {
+    NormalBoard* board = NormalBoard::create();
+    if (!board) return;
+    board->setPosition(GameUtils::getVisibleWidth() * 0.5f, GameUtils::getVisibleHeight() * 3 / 4);
+    addChild(board, 1);
+    boards_.push_back(board);
+
+    Monster* monster = Monster::createRandomOne();
+    if (!monster) return;
+    addChild(monster, 1);
+    monster->setPosition(sprig::Vec2(board->getPositionX(), board->top() + monster->getHeight() * 0.5f));
+    monsters_.push_back(monster);
+}
+
+void HelpLayer2::registerTouchEvent() {
+    auto* touch = sprig::EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](sprig::Touch* t, sprig::Event* e) { return onTouchBegan(t, e); };
+    sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+}
+
+bool HelpLayer2::onTouchBegan(sprig::Touch* touch, sprig::Event*) {
+    if (getChildByTag(kMouthTag) || !hero_) return true;
+    GameSound::playEffect("mouthOut.wav");
+    hero_->setIsHaveMouth(false);
+
+    Mouth* mouth = Mouth::create("smallMouth.png");
+    if (!mouth) return true;
+    addChild(mouth, 1, kMouthTag);
+    const sprig::Vec2 from = hero_->getPosition();
+    mouth->setPosition(from);
+    mouth->setScale(0.22f);
+
+    const sprig::Vec2 at = convertTouchToNodeSpace(touch);
+    const float angle = std::atan2(at.y - from.y, at.x - from.x);
+    const sprig::Vec2 target(from.x + kThrowDistance * std::cos(angle), from.y + kThrowDistance * std::sin(angle));
+    mouth->runAction(sprig::Sequence::create(
+        {sprig::Spawn::create({sprig::MoveTo::create(kThrowSeconds, target), sprig::ScaleTo::create(kThrowSeconds, 1.0f),
+                               sprig::RotateBy::create(kThrowSeconds, 360)}),
+         sprig::CallFunc::create([this] { startMoveBackMouth(); })}));
+    return true;
+}
+
+void HelpLayer2::startMoveBackMouth() { isMouthMovingBack_ = true; }
+
+void HelpLayer2::moveBackMouth() {
+    auto* mouth = static_cast<Mouth*>(getChildByTag(kMouthTag));
+    if (!isMouthMovingBack_ || !mouth || !hero_) return;
+    if (!moveBackLock_) {
+        moveBackLock_ = true;
+        mouth->runAction(sprig::Spawn::create({sprig::ScaleTo::create(0.3f, 0.5f), sprig::RotateBy::create(0.3f, 360)}));
+    }
+    const double dx = hero_->getPositionX() - mouth->getPositionX();
+    const double dy = hero_->getPositionY() - mouth->getPositionY();
+    const double angle = std::atan2(dy, dx);
+    mouth->setPosition(sprig::Vec2(mouth->getPositionX() + static_cast<float>(kReturnStep * std::cos(angle)),
+                                   mouth->getPositionY() + static_cast<float>(kReturnStep * std::sin(angle))));
+    if (dx * dx + dy * dy <= kSwallowDistanceSquared) {
+        moveBackLock_ = false;
+        isMouthMovingBack_ = false;
+        mouth->removeFromParent();
+        hero_->setIsHaveMouth(true);
+    }
+}
+
+void HelpLayer2::checkMouthCollisionWithMonsters() {
+    auto* mouth = static_cast<Mouth*>(getChildByTag(kMouthTag));
+    if (!mouth) return;
+    bool hit = false;
+    for (Monster* monster : monsters_) {
+        if (mouth->collisionWithMonster(monster)) hit = true;
+    }
+    if (!hit || goalReached_) return;
+    goalReached_ = true;
+    helppage::setCaption(label_, "HowToPlay5");
+    runAction(sprig::Sequence::create({sprig::DelayTime::create(2.0f), sprig::CallFunc::create([this] { goNextTip(); })}));
+}
+
+void HelpLayer2::onAcceleration(sprig::Acceleration* acceleration, sprig::Event*) {
+    helppage::applyTilt(hero_, *acceleration, xFactor_);
+}
+
+void HelpLayer2::update(float dt) {
+    helppage::tick(hero_, boards_, dt);
+    moveBackMouth();
+    for (Monster* monster : monsters_) {
+        monster->update(dt);
+        monster->collisionWithHero(hero_);
+    }
+    checkMouthCollisionWithMonsters();
+}
+
+void HelpLayer2::goNextTip() {
+    sprig::Device::setAccelerometerEnabled(false);
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, HelpLayer3::createScene()));
+}
