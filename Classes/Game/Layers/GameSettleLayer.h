@@ -35,10 +35,19 @@ public:
 
     GameSettleLayer() = default;
 
+    // The run's score beat "LastScoreKey" when the screen opened.
+    bool getScoreQualifies() const { return qualifies_; }
+
 private:
     // Enters the score with an empty name when the dialog is still shown (the player has not signed).
     void saveUnsignedScore();
+    // The application is ending: a qualifying score that is not in yet goes in unsigned.
+    void saveScoreBeforeQuit();
+    // The first press of either button: the unsigned save and the button sound. False on later presses.
+    bool beginLeaving();
 
     SignDialog* signDialog_ = nullptr;       // child of this layer once created
     std::vector<sprig::Node*> boardNodes_;   // children added by the last initScoreDetail()
+    bool qualifies_ = false;
+    bool leaving_ = false;
 };

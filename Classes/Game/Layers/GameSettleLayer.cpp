@@ -1,0 +1,266 @@
+#include "Game/Layers/GameSettleLayer.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "Front/GameStartLayer.h"
+#include "Game/Layers/BlankLayer.h"
+#include "Game/Layers/EndGameMenuLayer.h"
+#include "Game/Layers/GameControlLayer.h"
+#include "Game/Layers/SignDialog.h"
+#include "Game/Utils/GameGlobal.h"
+#include "Game/Utils/GameSound.h"
+#include "Game/Utils/GameUtils.h"
+#include "QoCCUtility/QoCCResourceString.h"
+#include "QoCCUtility/QoCCUtility.h"
+#include "engine/actions/BasicActions.h"
+#include "engine/app/Director.h"
+#include "engine/app/NotificationCenter.h"
+#include "engine/app/TransitionFade.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Menu.h"
+
+namespace {
+
+constexpr int kSignDialogDelayTag = 7301;  // the 0.6 s wait before the name dialog pops in
+constexpr int kSignDialogZOrder = 100;
+
+std::string formatScore(int score) {
+    char digits[20];
+    std::snprintf(digits, sizeof digits, "%d", score);
+    return digits;
+}
+
+}  // namespace
+
+GameSettleLayer* GameSettleLayer::create() {
+    auto* layer = new (std::nothrow) GameSettleLayer();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+GameSettleLayer::~GameSettleLayer() {
+    sprig::NotificationCenter::getInstance().removeObserver(this, sprig::Director::WILL_TERMINATE_NOTIFICATION);
+}
+
+bool GameSettleLayer::init() {
+    if (!sprig::Layer::init()) return false;
+    signDialog_ = nullptr;
+
+    GameSound::stopMusic();
+    GameSound::playEffect("score_bg.wav");
+    GameSound::playMusic("home_bg.mp3", true);
+
+    initBottomMenu();
+
+    const int lastScore = sprig::KeyValueStore::getInstance().getIntegerForKey("LastScoreKey", 0);
+    qualifies_ = TotalScore > lastScore;
+    if (qualifies_) {
+        auto* popIn = sprig::Sequence::create(
+            {sprig::DelayTime::create(0.6f), sprig::CallFunc::create([this] { initSignDialog(); })});
+        popIn->setTag(kSignDialogDelayTag);
+        runAction(popIn);
+    }
+
+    initScoreDetail();
+    initScoreBoard();
+
+    if (qo::QoCCUtility::isAndroid()) {
+        auto* keys = sprig::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](sprig::KeyCode key, sprig::Event* event) { onKeyReleased(key, event); };
+        sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    }
+
+    if (GameControlLayer* hud = Singleton<GameGlobal>::instance()->controlLayer) hud->setVisible(false);
+
+    // Quitting the application (the exit menu's quit, the window closing) must not lose a score that
+    // earned its place: it is entered unsigned, as leaving through the buttons does.
+    sprig::NotificationCenter::getInstance().addObserver(
+        this, sprig::Director::WILL_TERMINATE_NOTIFICATION, [this](sprig::Ref*) { saveScoreBeforeQuit(); });
+    return true;
+}
+
+void GameSettleLayer::initBottomMenu() {
+    const float w = GameUtils::getVisibleWidth();
+    for (float x : {214.0f, w - 214.0f}) {
+        if (auto* rope = sprig::Sprite::createWithSpriteFrameName("string.png")) {
+            addChild(rope, 0);
+            rope->setPosition(x, -418);
+        }
+    }
+
+    std::vector<sprig::MenuItem*> items;
+    if (auto* image = sprig::Sprite::createWithSpriteFrameName("backMenu.png")) {
+        items.push_back(sprig::MenuItemSprite::create(image, image, [this](sprig::Ref* s) { backMenuCallback(s); }));
+    }
+    if (auto* image = sprig::Sprite::createWithSpriteFrameName("restart.png")) {
+        items.push_back(sprig::MenuItemSprite::create(image, image, [this](sprig::Ref* s) { restartCallback(s); }));
+    }
+    auto* menu = sprig::Menu::createWithArray(items);
+    addChild(menu, 0);
+    menu->alignItemsHorizontallyWithPadding(94);
+    menu->setPosition(w * 0.5f, GameUtils::isIPad() ? 200.0f : 150.0f);
+}
+
+void GameSettleLayer::initScoreBoard() {
+    const float w = GameUtils::getVisibleWidth();
+    const float h = GameUtils::getVisibleHeight();
+    const bool tablet = GameUtils::isIPad();
+    const sprig::Vec2 balloonAt(w * 0.5f, h * 0.5f + (tablet ? 324.0f : 284.0f));
+
+    if (auto* light = sprig::Sprite::createWithSpriteFrameName("rotateLight.png")) {
+        addChild(light, -2);
+        light->setPosition(balloonAt);
+        light->setScale(2);
+        light->runAction(sprig::RepeatForever::create(sprig::RotateBy::create(7, 360)));
+    }
+    if (auto* balloon = sprig::Sprite::createWithSpriteFrameName("balloon.png")) {
+        addChild(balloon, 0);
+        balloon->setPosition(balloonAt);
+        balloon->setScale(2);
+    }
+    if (auto* eye = sprig::Sprite::createWithSpriteFrameName("balloonEye.png")) {
+        addChild(eye, 0);
+        eye->setPosition(524, h * 0.5f + (tablet ? 356.0f : 316.0f));
+    }
+    const std::string title = qo::QoCCResourceString::shared()->getUserLocResourceString("score.png");
+    if (auto* caption = sprig::Sprite::createWithSpriteFrameName(title)) {
+        addChild(caption, 0);
+        caption->setPosition(w * 0.5f, h * 0.5f + 346);
+    }
+    auto* score = sprig::Label::createWithSystemFont(formatScore(TotalScore), "Arial", 50, sprig::Size(0, 0),
+                                                     sprig::TextHAlignment::LEFT, sprig::TextVAlignment::TOP);
+    addChild(score, 0);
+    score->setPosition(w * 0.5f, h * 0.5f + 268);
+}
+
+void GameSettleLayer::initTwoLines() {
+    const float w = GameUtils::getVisibleWidth();
+    const float y = GameUtils::getVisibleHeight() * 0.5f + (GameUtils::isIPad() ? 30.0f : 0.0f);
+    for (float x : {190.0f, w - 190.0f}) {
+        auto* rope = sprig::Sprite::createWithSpriteFrameName("string.png");
+        if (!rope) continue;
+        addChild(rope, -1);
+        const float height = rope->getContentSize().height;
+        if (height > 0) rope->setScaleY(340 / height);
+        rope->setPosition(x, y);
+        boardNodes_.push_back(rope);
+    }
+}
+
+void GameSettleLayer::initScoreDetail() {
+    for (sprig::Node* node : boardNodes_) node->removeFromParent();
+    boardNodes_.clear();
+
+    initTwoLines();
+
+    const float w = GameUtils::getVisibleWidth();
+    const bool tablet = GameUtils::isIPad();
+    const int top = static_cast<int>(GameUtils::getVisibleHeight() * 0.5f + (tablet ? 85.0f : 15.0f));
+    auto add = [this](sprig::Node* node, int z) {
+        addChild(node, z);
+        boardNodes_.push_back(node);
+    };
+    auto text = [](const std::string& s) {
+        return sprig::Label::createWithSystemFont(s, "Arial", 35, sprig::Size(0, 0), sprig::TextHAlignment::LEFT,
+                                                  sprig::TextVAlignment::TOP);
+    };
+
+    if (!tablet) {
+        if (auto* badge = sprig::Sprite::createWithSpriteFrameName("small42.png")) {
+            add(badge, 0);
+            badge->setPosition(120, top + 55);
+        }
+    }
+
+    static constexpr const char* kPlaceKeys[3] = {"firstPlaceLabel", "secondPlaceLabel", "thirdPlaceLabel"};
+    for (int row = 0; row < 3; ++row) {
+        const float y = static_cast<float>(top - 94 * row);
+        if (auto* plate = sprig::Sprite::createWithSpriteFrameName("settleBoard.png")) {
+            add(plate, 0);
+            plate->setPosition(w * 0.5f, y);
+        }
+        auto* place = text(qo::QoCCResourceString::shared()->getUserLocString(kPlaceKeys[row]));
+        add(place, 1);
+        place->setAnchorPoint(sprig::Vec2(0, 0.5f));
+        place->setPosition(100, y);
+    }
+
+    const auto board = Singleton<GameGlobal>::instance()->getAllScoreWithName();
+    for (std::size_t row = 0; row < board.size() && row < 3; ++row) {
+        const float y = static_cast<float>(top - 94 * static_cast<int>(row));
+        auto* score = text(formatScore(board[row].first));
+        add(score, 1);
+        score->setAnchorPoint(sprig::Vec2(0.5f, 0.5f));
+        score->setPosition(w * 0.5f, y);
+        auto* name = text(board[row].second);
+        add(name, 1);
+        name->setAnchorPoint(sprig::Vec2(0, 0.5f));
+        name->setPosition(376, y);
+    }
+}
+
+void GameSettleLayer::initSignDialog() {
+    signDialog_ = SignDialog::create();
+    if (!signDialog_) return;
+    addChild(signDialog_, kSignDialogZOrder);
+    signDialog_->setScale(2);
+    signDialog_->runAction(
+        sprig::Sequence::create({sprig::ScaleTo::create(0.2f, 0.8f), sprig::ScaleTo::create(0.1f, 1.0f)}));
+}
+
+void GameSettleLayer::saveUnsignedScore() {
+    if (!signDialog_ || !signDialog_->isVisible()) return;
+    sprig::log("save best score");
+    Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
+    // The score is in: a hidden dialog means signed, so nothing enters it a second time.
+    signDialog_->setVisible(false);
+}
+
+void GameSettleLayer::saveScoreBeforeQuit() {
+    if (leaving_) return;  // the way out already did what it had to
+    if (qualifies_ && !signDialog_) {
+        // Quitting in the moment before the dialog pops in: the score has earned its place all the same.
+        stopActionByTag(kSignDialogDelayTag);
+        sprig::log("save best score");
+        Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
+        qualifies_ = false;
+        return;
+    }
+    saveUnsignedScore();
+}
+
+bool GameSettleLayer::beginLeaving() {
+    if (leaving_) return false;
+    leaving_ = true;
+    stopActionByTag(kSignDialogDelayTag);
+    saveUnsignedScore();
+    GameSound::playEffect("button.wav");
+    return true;
+}
+
+void GameSettleLayer::restartCallback(sprig::Ref*) {
+    if (!beginLeaving()) return;
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.3f, BlankLayer::createScene()));
+}
+
+void GameSettleLayer::backMenuCallback(sprig::Ref*) {
+    if (!beginLeaving()) return;
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, GameStartLayer::createScene()));
+}
+
+void GameSettleLayer::onKeyReleased(sprig::KeyCode key, sprig::Event*) {
+    if (key != sprig::KeyCode::Back) return;
+    if (getChildByTag(EndGameMenuLayer::kTag)) return;
+    if (auto* menu = EndGameMenuLayer::create()) addChild(menu, EndGameMenuLayer::kZOrder, EndGameMenuLayer::kTag);
+}
