@@ -1,0 +1,83 @@
+// The top-three board as the store keeps it.
+#include <gtest/gtest.h>
+
+#include "SettleTestSupport.h"
+
+namespace {
+
+using screens::Board;
+using screens::StoredPlace;
+
+struct StoreCase {
+    const char* what;
+    std::vector<StoredPlace> before;
+    int lastBefore;  // -1: "LastScoreKey" absent
+    int score;
+    std::string name;
+    Board after;
+    int lastAfter;  // -1: "LastScoreKey" still absent
+};
+
+class ScoreStoreTest : public ::testing::TestWithParam<StoreCase> {
+protected:
+    screens::TempStore store_;
+};
+
+TEST_P(ScoreStoreTest, EntersTheResultInRank) {
+    const StoreCase& c = GetParam();
+    auto& store = store_.store();
+    static constexpr const char* kScoreKeys[3] = {"FirstScoreKey", "SecondScoreKey", "ThirdScoreKey"};
+    static constexpr const char* kNameKeys[3] = {"FirstNameKey", "SecondNameKey", "ThirdNameKey"};
+    for (std::size_t i = 0; i < c.before.size(); ++i) {
+        store.setIntegerForKey(kScoreKeys[i], c.before[i].score);
+        store.setStringForKey(kNameKeys[i], c.before[i].name);
+    }
+    if (c.lastBefore >= 0) store.setIntegerForKey("LastScoreKey", c.lastBefore);
+
+    Singleton<GameGlobal>::instance()->saveScore(c.score, c.name);
+
+    EXPECT_EQ(screens::readBoard(), c.after);
+    EXPECT_EQ(store.getIntegerForKey("LastScoreKey", -1), c.lastAfter);
+    // The board is on disk: the next start reads the same.
+    store_.reopen();
+    EXPECT_EQ(screens::readBoard(), c.after);
+}
+
+const StoreCase kStoreCases[] = {
+    {"EmptyBoard", {}, -1, 120, "P1", {{120, "P1"}}, -1},
+    {"SecondEntry", {{300, "A"}}, -1, 400, "B", {{400, "B"}, {300, "A"}}, -1},
+    {"FillsTheBoard", {{300, "A"}, {200, "B"}}, -1, 100, "C", {{300, "A"}, {200, "B"}, {100, "C"}}, 100},
+    {"EqualScoreRanksBelowTheStoredOne", {{300, "A"}, {200, "B"}, {100, "C"}}, 100, 200, "D",
+     {{300, "A"}, {200, "B"}, {200, "D"}}, 200},
+    {"EqualToThirdPlaceStaysOut", {{300, "A"}, {200, "B"}, {100, "C"}}, 100, 100, "E",
+     {{300, "A"}, {200, "B"}, {100, "C"}}, 100},
+    {"NewBestPushesThirdOut", {{300, "A"}, {200, "B"}, {100, "C"}}, 100, 500, "F",
+     {{500, "F"}, {300, "A"}, {200, "B"}}, 200},
+    {"EmptyName", {}, -1, 50, "", {{50, ""}}, -1},
+    {"StoredZeroIsAnEmptyPlace", {{500, "A"}, {0, "ghost"}}, -1, 300, "N", {{500, "A"}, {300, "N"}}, -1},
+    {"ChineseNameOfEightCharacters", {}, -1, 80, "蹦蹦四十二号玩家", {{80, "蹦蹦四十二号玩家"}}, -1},
+    {"LongNameCutToEightCharacters", {}, -1, 80, "蹦蹦四十二号玩家甲乙", {{80, "蹦蹦四十二号玩家"}}, -1},
+    {"InvalidBytesReplaced", {}, -1, 80, "ab\xff", {{80, "ab\xEF\xBF\xBD"}}, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Board, ScoreStoreTest, ::testing::ValuesIn(kStoreCases),
+                         [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.what); });
+
+TEST(ScoreStoreRead, SkipsPlacesWhoseScoreIsZeroEvenWithAName) {
+    screens::TempStore temp;
+    screens::writeBoard({{0, "ghost"}, {250, "B"}, {0, "other"}});
+    EXPECT_EQ(screens::readBoard(), (Board{{250, "B"}}));
+}
+
+TEST(ScoreStoreRead, EmptyStoreHasNoEntries) {
+    screens::TempStore temp;
+    EXPECT_TRUE(screens::readBoard().empty());
+}
+
+TEST(ScoreStoreOrder, CompareScoreIsStrictlyGreater) {
+    EXPECT_TRUE(compareScore({2, "a"}, {1, "b"}));
+    EXPECT_FALSE(compareScore({1, "a"}, {1, "b"}));
+    EXPECT_FALSE(compareScore({-1, "a"}, {0, "b"}));
+}
+
+}  // namespace

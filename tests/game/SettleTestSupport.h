@@ -1,0 +1,96 @@
+#pragma once
+// What the screen tests share: a store file of their own, the game's atlases, and a quiet game record.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "App/AppCommon.h"
+#include "BuildSettings.h"
+#include "Game/Utils/GameGlobal.h"
+#include "engine/app/FileUtils.h"
+#include "engine/assets/AtlasContainer.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace screens {
+
+// Points the shared store at a fresh file for the life of the object.
+class TempStore {
+public:
+    TempStore() {
+        char pattern[] = "/tmp/bop42-screens-XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        dir_ = dir ? dir : "/tmp";
+        file_ = dir_ + "/store.sqlite";
+        sprig::KeyValueStore::getInstance().open(file_);
+    }
+    ~TempStore() {
+        sprig::KeyValueStore::getInstance().close();
+        std::error_code ec;
+        if (dir_ != "/tmp") std::filesystem::remove_all(dir_, ec);
+    }
+    TempStore(const TempStore&) = delete;
+    TempStore& operator=(const TempStore&) = delete;
+
+    sprig::KeyValueStore& store() { return sprig::KeyValueStore::getInstance(); }
+    const std::string& file() const { return file_; }
+    // Closes and reopens the same file: what the next start of the game reads.
+    void reopen() {
+        sprig::KeyValueStore::getInstance().close();
+        sprig::KeyValueStore::getInstance().open(file_);
+    }
+
+private:
+    std::string dir_;
+    std::string file_;
+};
+
+// The shipped atlases and pictures, resolved through the game's own search paths.
+inline void loadGameResources() {
+    const char* root = std::getenv("BOP42_RESOURCES");
+    sprig::FileUtils::getInstance().setAssetRoot(root ? root : BOP42_SOURCE_RESOURCES);
+    AppCommon::resetResPath(AppCommonResPathDefault);
+    sprig::AtlasKeyring::setKeyPart(0, BOP42_ATLAS_KEY0);
+    sprig::AtlasKeyring::setKeyPart(1, BOP42_ATLAS_KEY1);
+    sprig::AtlasKeyring::setKeyPart(2, BOP42_ATLAS_KEY2);
+    sprig::AtlasKeyring::setKeyPart(3, BOP42_ATLAS_KEY3);
+    auto& frames = sprig::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("JumpGame/GameObject.plist", "JumpGame/GameObject.pvr.ccz");
+    frames.addSpriteFramesWithFile("JumpGame/SettleLayer.plist", "JumpGame/SettleLayer.pvr.ccz");
+    frames.addSpriteFramesWithFile("JumpGame/GameUI.plist", "JumpGame/GameUI.pvr.ccz");
+}
+
+// The record's back-pointers outlive the scenes of earlier tests; screens built alone must not see them.
+inline void forgetGameScene() {
+    GameGlobal* global = Singleton<GameGlobal>::instance();
+    global->objectsLayer = nullptr;
+    global->mainLayer = nullptr;
+    global->controlLayer = nullptr;
+}
+
+// Writes a board straight into the store: places 1..3 as (score, name).
+struct StoredPlace {
+    int score;
+    const char* name;
+};
+
+inline void writeBoard(std::initializer_list<StoredPlace> places, int lastScore = -1) {
+    static constexpr const char* kScoreKeys[3] = {"FirstScoreKey", "SecondScoreKey", "ThirdScoreKey"};
+    static constexpr const char* kNameKeys[3] = {"FirstNameKey", "SecondNameKey", "ThirdNameKey"};
+    auto& store = sprig::KeyValueStore::getInstance();
+    int i = 0;
+    for (const StoredPlace& p : places) {
+        store.setIntegerForKey(kScoreKeys[i], p.score);
+        store.setStringForKey(kNameKeys[i], p.name);
+        ++i;
+    }
+    if (lastScore >= 0) store.setIntegerForKey("LastScoreKey", lastScore);
+}
+
+using Board = std::vector<std::pair<int, std::string>>;
+
+inline Board readBoard() { return Singleton<GameGlobal>::instance()->getAllScoreWithName(); }
+
+}  // namespace screens
