@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test; then runs the whole suite again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the "asan" preset, in build-asan/).
+# BOP42_SKIP_ASAN=1 leaves that step out.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 build="${BOP42_BUILD_DIR:-$root/build}"
 export JAVA_HOME="${JAVA_HOME:-/usr/lib/jvm/default-java}"
-cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+if [ "${BOP42_SKIP_ASAN:-0}" != 1 ]; then
+  cd "$root"
+  echo "test: the suite under AddressSanitizer + UndefinedBehaviorSanitizer"
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan -j"$jobs"
+  ctest --preset asan -j"$jobs"
+fi
+
