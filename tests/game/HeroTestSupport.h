@@ -87,6 +87,12 @@ protected:
 
     static bool soundsAvailable() { return std::getenv("BOP42_RESOURCES") != nullptr; }
 
+    // Sounds are found only with the shipped resources (BOP42_RESOURCES, set by CTest).
+    static void expectPlayed(const char* file, int times) {
+        if (!soundsAvailable()) return;
+        EXPECT_EQ(played(file), times) << file;
+    }
+
     // Frames until a timer of `seconds` armed now has fired, with a little slack for the first step at t = 0.
     static int framesFor(float seconds) { return static_cast<int>(seconds * 60.0f + 0.5f) + 2; }
 
