@@ -1,0 +1,200 @@
+// The title screen: what it loads and plays, the glyphs by language, the mouth shot and the sign hits,
+// and where each sign leads.
+#include <string>
+#include <vector>
+
+#include "Front/GameSettingLayer.h"
+#include "Front/GameStartLayer.h"
+#include "Front/HelpLayer1.h"
+#include "Front/TitleSprite.h"
+#include "Game/Layers/GameMainLayer.h"
+#include "Game/Layers/Mouth.h"
+#include "TitleFixture.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+using fronttest::FrontTest;
+
+class TitleTest : public FrontTest {
+protected:
+    GameStartLayer* openTitle() {
+        GameStartLayer* title = GameStartLayer::create();
+        EXPECT_NE(title, nullptr);
+        return show(title);
+    }
+    // Lets the glyphs fall, the fade finish, and a mouth shot end.
+    void settle() { step(45); }
+};
+
+TEST_F(TitleTest, OpeningPreloadsEverySoundAndPlaysTheTitleMusicByTheStoredSwitches) {
+    struct Case {
+        bool storedMusic;
+        int titleMusicStarts;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        store().setBoolForKey("MusicControlKey", c.storedMusic);
+        store().setBoolForKey("EffectControlKey", false);
+        audio().clear();
+        openTitle();
+        EXPECT_EQ(audio().count("playMusic", "home_bg.mp3"), c.titleMusicStarts);
+        EXPECT_EQ(playMusicValue, c.storedMusic);
+        EXPECT_FALSE(playEffectValue);
+        EXPECT_EQ(audio().count("preloadMusic"), 3);
+        EXPECT_EQ(audio().count("preloadEffect"), 15);
+        EXPECT_EQ(audio().count("preloadEffect", "square.wav"), 1);
+    }
+}
+
+TEST_F(TitleTest, GlyphsFollowTheUserLanguageAndFallIntoPlace) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"en", {"four.png", "two.png", "b_bop.png", "o_bop.png", "p_bop.png"}},
+        {"fr", {"four.png", "two.png", "b_bop.png", "o_bop.png", "p_bop.png"}},
+        {"zh", {"bop-zh.png", "ok-zh.png", "four.png", "two.png"}},
+    };
+    for (const Case& c : cases) {
+        qo::QoCCResourceString::shared()->setUserLang(c.language);
+        bop42test::LogCapture log;
+        GameStartLayer* title = openTitle();
+        EXPECT_TRUE(log.contains(std::string("language:") + c.language));
+        std::vector<std::string> frames;
+        for (TitleSprite* glyph : title->getTitleSprites()) {
+            frames.push_back(glyph->describeContent());
+            EXPECT_GT(glyph->getPositionY(), sprig::Director::getInstance()->getVisibleSize().height);
+        }
+        EXPECT_EQ(frames, c.frames) << c.language;
+        step(120);  // 0.5 s wait and at most 1 s of fall
+        for (TitleSprite* glyph : title->getTitleSprites()) {
+            EXPECT_NEAR(glyph->getPositionY(), glyph->getTargetPosition().y, 0.01f) << glyph->describeContent();
+        }
+    }
+}
+
+TEST_F(TitleTest, TapsAreIgnoredWhileTheMouthIsOutOrComingBack) {
+    GameStartLayer* title = openTitle();
+    settle();
+    const sprig::Vec2 home = title->getMouthHome();
+    audio().clear();
+    tap(0, home.y);  // straight to the left, below both signs
+    EXPECT_TRUE(title->getMouthIsOut());
+    step(10);
+    tap(300, 900);
+    step(18);  // into the way back
+    tap(300, 900);
+    EXPECT_EQ(audio().count("playEffect", "mouthOut.wav"), 1);
+    step(30);
+    EXPECT_FALSE(title->getMouthIsOut());
+    EXPECT_NEAR(title->getMouth()->getPositionX(), home.x, 0.01f);
+    EXPECT_NEAR(title->getMouth()->getPositionY(), home.y, 0.01f);
+    EXPECT_FALSE(title->getTargetReached());
+
+    tap(0, home.y);  // home again: the next tap launches
+    EXPECT_EQ(audio().count("playEffect", "mouthOut.wav"), 2);
+}
+
+TEST_F(TitleTest, ATapOnTheCharacterItselfShootsStraightRight) {
+    GameStartLayer* title = openTitle();
+    settle();
+    const sprig::Vec2 at = title->getTitleCharacter()->getPosition();
+    tap(at.x, at.y);
+    step(3);
+    EXPECT_GT(title->getMouth()->getPositionX(), at.x);
+    EXPECT_NEAR(title->getMouth()->getPositionY(), at.y, 0.01f);
+}
+
+TEST_F(TitleTest, TheFirstSignHitFreezesTheMouthAndChoosesTheScreen) {
+    struct Case {
+        const char* aimedAt;
+        bool settings;
+    };
+    for (const Case c : {Case{"settings", true}, Case{"start", false}}) {
+        store().setBoolForKey("ShowTipKey", false);
+        GameStartLayer* title = openTitle();
+        title->retain();
+        settle();
+        const sprig::Rect target = c.settings ? title->getSettingsRect() : title->getStartRect();
+        tap(target.getMidX(), target.getMidY());
+        for (int i = 0; i < 20 && !title->getTargetReached(); ++i) step(1);
+        ASSERT_TRUE(title->getTargetReached()) << c.aimedAt;
+        const sprig::Rect hit = title->getMouth()->getRealRect();
+        EXPECT_EQ(hit.intersectsRect(title->getSettingsRect()), c.settings) << c.aimedAt;
+        EXPECT_EQ(title->getMouth()->getNumberOfRunningActions(), 0u);
+        const sprig::Vec2 frozen = title->getMouth()->getPosition();
+        step(10);
+        EXPECT_EQ(title->getMouth()->getPosition(), frozen);
+        EXPECT_EQ(audio().count("playEffect", "start_game.wav"), c.settings ? 0 : 1);
+        step(40);
+        if (c.settings) {
+            EXPECT_NE(runningLayer<GameSettingLayer>(), nullptr);
+        } else {
+            EXPECT_NE(runningLayer<GameMainLayer>(), nullptr);
+        }
+        title->release();
+        audio().clear();
+    }
+}
+
+TEST_F(TitleTest, AfterTheFirstHitTheOtherSignNoLongerCounts) {
+    GameStartLayer* title = openTitle();
+    title->retain();
+    settle();
+    const sprig::Rect settings = title->getSettingsRect();
+    tap(settings.getMidX(), settings.getMidY());
+    for (int i = 0; i < 20 && !title->getTargetReached(); ++i) step(1);
+    ASSERT_TRUE(title->getTargetReached());
+    // Whatever carries the mouth across the start sign now, the choice stands.
+    const sprig::Rect start = title->getStartRect();
+    title->getMouth()->setPosition(sprig::Vec2(start.getMidX(), start.getMidY()));
+    step(2);
+    EXPECT_EQ(audio().count("playEffect", "start_game.wav"), 0);
+    step(45);
+    EXPECT_NE(runningLayer<GameSettingLayer>(), nullptr);
+    title->release();
+}
+
+TEST_F(TitleTest, StartLeadsToTheTutorialUntilItHasBeenSeen) {
+    struct Case {
+        bool stored;
+        bool showTips;
+        bool tutorial;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, true, true}, Case{true, false, false}}) {
+        if (c.stored) store().setBoolForKey("ShowTipKey", c.showTips);
+        else store().deleteValueForKey("ShowTipKey");
+        store().setBoolForKey("MusicControlKey", true);
+        GameStartLayer* title = openTitle();
+        audio().clear();
+        title->startGame(nullptr);
+        EXPECT_EQ(audio().count("playEffect", "start_game.wav"), 1);
+        EXPECT_GE(audio().count("stopMusic"), 1);  // the game scene may stop it again as it starts its own
+        step(45);
+        EXPECT_EQ(runningLayer<HelpLayer1>() != nullptr, c.tutorial);
+        EXPECT_EQ(runningLayer<GameMainLayer>() != nullptr, !c.tutorial);
+    }
+}
+
+TEST_F(TitleTest, StartSoundFollowsTheEffectSwitchEvenWithTheMusicOff) {
+    store().setBoolForKey("MusicControlKey", false);
+    store().setBoolForKey("EffectControlKey", true);
+    store().setBoolForKey("ShowTipKey", false);
+    GameStartLayer* title = openTitle();
+    EXPECT_EQ(audio().count("playMusic"), 0);
+    title->startGame(nullptr);
+    EXPECT_EQ(audio().count("playEffect", "start_game.wav"), 1);
+}
+
+TEST_F(TitleTest, TheBackKeyOpensOneExitMenu) {
+    GameStartLayer* title = openTitle();
+    releaseBackKey();
+    releaseBackKey();
+    int menus = 0;
+    for (sprig::Node* child : title->getChildren()) menus += child->getTag() == GameStartLayer::kExitMenuTag;
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(title->getChildByTag(GameStartLayer::kExitMenuTag)->getLocalZOrder(), 300);
+}
+
+}  // namespace
