@@ -2,7 +2,7 @@
 
 #include "App/AppCommon.h"
 #include "App/AppSharedData.h"
-#include "Game/Layers/GameMainLayer.h"
+#include "Front/GameStartLayer.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/audio/AudioEngine.h"
@@ -22,7 +22,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
 
     if (AppCommon::appInit()) {
-        sprig::Scene* scene = GameMainLayer::createScene();
+        sprig::Scene* scene = GameStartLayer::createScene();
         director->runWithScene(scene);
     }
     return true;
