@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "App/AppCommon.h"
@@ -13,13 +14,19 @@
 #include "engine/assets/AtlasContainer.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
+#include "Game/Layers/GameMainLayer.h"
+#include "Game/Utils/GameSound.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "support/EngineFixture.h"
 
 namespace screens {
 
 // Points the shared store at a fresh file for the life of the object.
 class TempStore {
 public:
-    TempStore() {
+    TempStore() : previous_(sprig::KeyValueStore::getInstance().file()) {
         char pattern[] = "/tmp/bop42-screens-XXXXXX";
         const char* dir = mkdtemp(pattern);
         dir_ = dir ? dir : "/tmp";
@@ -30,6 +37,8 @@ public:
         sprig::KeyValueStore::getInstance().close();
         std::error_code ec;
         if (dir_ != "/tmp") std::filesystem::remove_all(dir_, ec);
+        // The shared store goes back to the file it used before, opened on next use.
+        sprig::KeyValueStore::setInstanceFile(previous_);
     }
     TempStore(const TempStore&) = delete;
     TempStore& operator=(const TempStore&) = delete;
@@ -43,6 +52,7 @@ public:
     }
 
 private:
+    std::string previous_;
     std::string dir_;
     std::string file_;
 };
@@ -92,5 +102,66 @@ inline void writeBoard(std::initializer_list<StoredPlace> places, int lastScore 
 using Board = std::vector<std::pair<int, std::string>>;
 
 inline Board readBoard() { return Singleton<GameGlobal>::instance()->getAllScoreWithName(); }
+
+// Every screen test: its own store, sounds on, the game's pictures, no stale game scene.
+class ScreensTest : public bop42test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        store_ = std::make_unique<TempStore>();
+        playMusicValue = true;
+        playEffectValue = true;
+        loadGameResources();
+        forgetGameScene();
+        TotalScore = 0;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        forgetGameScene();
+        store_.reset();
+    }
+
+    // A running game scene, one frame in.
+    GameMainLayer* startGame() {
+        runScene(GameMainLayer::createScene());
+        step(1);
+        return Singleton<GameGlobal>::instance()->mainLayer;
+    }
+    // A running scene holding only `layer`.
+    template <class T>
+    T* show(T* layer) {
+        auto* scene = sprig::Scene::create();
+        scene->addChild(layer);
+        runScene(scene);
+        return layer;
+    }
+    static void send(const sprig::InputEvent& event) { sprig::Director::getInstance()->handleInput(event); }
+    void tap(float x, float y) {
+        send({sprig::InputType::TouchDown, x, y});
+        step(1);
+        send({sprig::InputType::TouchUp, x, y});
+        step(1);
+    }
+    void pressBack() {
+        sprig::InputEvent down{sprig::InputType::KeyDown};
+        down.key = sprig::KeyCode::Back;
+        sprig::InputEvent up{sprig::InputType::KeyUp};
+        up.key = sprig::KeyCode::Back;
+        send(down);
+        send(up);
+        step(1);
+    }
+    sprig::RecordingAudio& audio() { return bop42test::platform().recordingAudio(); }
+    TempStore& temp() { return *store_; }
+
+    static int countChildrenWithTag(const sprig::Node* parent, int tag) {
+        int n = 0;
+        for (const sprig::Node* child : parent->getChildren()) n += child->getTag() == tag ? 1 : 0;
+        return n;
+    }
+
+private:
+    std::unique_ptr<TempStore> store_;
+};
 
 }  // namespace screens
