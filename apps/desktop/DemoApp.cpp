@@ -77,24 +77,24 @@ public:
     bool init() override {
         if (!Layer::init()) return false;
         const Size visible = Director::getInstance()->getVisibleSize();
-        addChild(makeBackground("images/bg0.png", Color4B(24, 36, 72, 255), visible), -1);
+        addChild(makeBackground("image/JumpGame/bg0.png", Color4B(24, 36, 72, 255), visible), -1);
 
         const float midX = visible.width / 2;
         addChild(makeLabel("Hello, Bop42", 56, midX, visible.height * 0.78f), 1);
         addChild(makeLabel("你好 蹦蹦42", 56, midX, visible.height * 0.70f), 1);
 
-        Node* spinner = makeThing("images/spinner.png", Color4B(240, 90, 60, 255));
+        Node* spinner = makeThing("image/JumpGame/sliderThumb.png", Color4B(240, 90, 60, 255));
         spinner->setPosition(midX - 180, visible.height * 0.5f);
         spinner->runAction(RepeatForever::create(RotateBy::create(2.0f, 360)));
         addChild(spinner);
 
-        Node* slider = makeThing("images/slider.png", Color4B(90, 200, 120, 255));
+        Node* slider = makeThing("image/JumpGame/slider.png", Color4B(90, 200, 120, 255));
         slider->setPosition(midX - 100, visible.height * 0.36f);
         auto* move = MoveBy::create(1.0f, Vec2(200, 0));
         slider->runAction(RepeatForever::create(Sequence::create({move, MoveBy::create(1.0f, Vec2(-200, 0))})));
         addChild(slider);
 
-        Node* fader = makeThing("images/fader.png", Color4B(250, 210, 70, 255));
+        Node* fader = makeThing("image/JumpGame/light.png", Color4B(250, 210, 70, 255));
         fader->setPosition(midX + 180, visible.height * 0.5f);
         fader->setScale(0.8f);
         fader->runAction(RepeatForever::create(Sequence::create({FadeTo::create(0.6f, 60), FadeTo::create(0.6f, 255)})));
@@ -102,7 +102,7 @@ public:
             Sequence::create({ScaleTo::create(0.6f, 1.1f, 0.7f), ScaleTo::create(0.6f, 0.8f)})));
         addChild(fader);
 
-        Node* bouncer = makeThing("images/bouncer.png", Color4B(120, 160, 250, 255));
+        Node* bouncer = makeThing("image/JumpGame/bouncer.png", Color4B(120, 160, 250, 255));
         bouncer->setPosition(midX, visible.height * 0.62f);
         bouncer->runAction(EaseBounceOut::create(MoveTo::create(1.0f, Vec2(midX, visible.height * 0.2f))));
         addChild(bouncer);
@@ -127,12 +127,12 @@ public:
     bool init() override {
         if (!Layer::init()) return false;
         const Size visible = Director::getInstance()->getVisibleSize();
-        addChild(makeBackground("images/bg1.png", Color4B(70, 30, 60, 255), visible), -1);
+        addChild(makeBackground("image/JumpGame/bg2.png", Color4B(70, 30, 60, 255), visible), -1);
         const float midX = visible.width / 2;
         addChild(makeLabel("Scene two: tap anywhere", 40, midX, visible.height * 0.8f), 1);
         addChild(makeLabel("第二幕：点一下", 40, midX, visible.height * 0.74f), 1);
 
-        marker_ = makeThing("images/marker.png", Color4B(255, 255, 255, 220));
+        marker_ = makeThing("image/JumpGame/sliderThumb.png", Color4B(255, 255, 255, 220));
         marker_->setPosition(midX, visible.height * 0.5f);
         marker_->runAction(RepeatForever::create(RotateBy::create(1.5f, -360)));
         addChild(marker_);

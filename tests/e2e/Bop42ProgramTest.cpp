@@ -1,0 +1,122 @@
+// The real program, run headless the way a fresh machine's test run starts it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/assets/ImageCodec.h"
+#include "support/JsonReader.h"
+
+namespace {
+
+#ifdef BOP42_EXE
+constexpr const char* kProgram = BOP42_EXE;
+#else
+constexpr const char* kProgram = nullptr;
+#endif
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+class Bop42Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kProgram) GTEST_SKIP() << "built without the bop42 program";
+        dir_ = std::filesystem::temp_directory_path() /
+               ("bop42-e2e-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+    // Runs the program in the test's directory with `args`, stderr kept, stdout dropped.
+    Outcome run(const std::string& args) const {
+        const std::string errFile = (dir_ / "stderr.txt").string();
+        const std::string command = "cd '" + dir_.string() + "' && '" + kProgram + "' " + args +
+                                    " >/dev/null 2>'" + errFile + "' </dev/null";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.err = read(errFile);
+        return o;
+    }
+    static std::string read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(Bop42Program, AHeadlessRunLeavesItsScreenshotAndDump) {
+    const Outcome o = run("--headless --frames 120 --screenshot 60:demo.png --dump d.json --data-dir data");
+    ASSERT_EQ(o.status, 0) << o.err;
+
+    const std::string png = read(path("demo.png"));
+    sprig::Image image;
+    std::string error;
+    ASSERT_TRUE(sprig::decodeImage(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image, error))
+        << error;
+    EXPECT_EQ(image.width, 540);  // the default frame: a 9:16 phone
+    EXPECT_EQ(image.height, 960);
+    // A drawn scene, not an empty surface: many colours (anti-aliased text among them).
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image.rgba.size() && colours.size() < 64; i += 4) {
+        colours.insert(image.rgba[i] << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]);
+    }
+    EXPECT_GE(colours.size(), 16u);
+
+    const bop42test::JsonValue dump = bop42test::JsonReader::parse(read(path("d.json")));
+    EXPECT_EQ(dump.at("frames").number, 120);
+    EXPECT_FALSE(dump.at("scene").string.empty());
+    EXPECT_EQ(dump.at("tree").at("type").string, "Scene");
+    EXPECT_EQ(dump.at("store").kind, bop42test::JsonValue::Kind::Object);
+}
+
+TEST_F(Bop42Program, ARecordedRunReplaysToTheSameDump) {
+    std::ofstream(path("in.txt")) << "# taps and the back key\n30 tap 320 500\n50 tilt 0.3\n80 tap 100 100\n";
+    Outcome o = run("--headless --frames 150 --seed 7 --input in.txt --record rec.txt --dump a.json --data-dir a");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string record = read(path("rec.txt"));
+    EXPECT_EQ(record.rfind("# seed 7\n", 0), 0u) << record;
+    o = run("--headless --frames 150 --seed 7 --input rec.txt --dump b.json --data-dir b");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(read(path("a.json")), read(path("b.json")));
+}
+
+TEST_F(Bop42Program, BadCommandLinesStopWithOneLineAndStatusTwo) {
+    std::ofstream(path("bad.txt")) << "# fine\n10 tap 1 2\n11 tap 1\n";
+    const struct {
+        std::string args;
+        std::string start;
+    } cases[] = {
+        {"--frames many", "bop42: bad frame count: --frames many"},
+        {"--no-such-option", "bop42: unknown option: --no-such-option"},
+        {"--headless --assets /no/such/dir", "bop42: asset root not found: /no/such/dir"},
+        {"--headless --frames 5 --input bad.txt", "INPUT: bad.txt:3: tap needs X Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.rfind(c.start, 0), 0u) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    }
+}
+
+}  // namespace
