@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/AppCommon.h"
 #include "BuildSettings.h"
@@ -86,7 +87,7 @@ struct StoredPlace {
     const char* name;
 };
 
-inline void writeBoard(std::initializer_list<StoredPlace> places, int lastScore = -1) {
+inline void writeBoard(const std::vector<StoredPlace>& places, int lastScore = -1) {
     static constexpr const char* kScoreKeys[3] = {"FirstScoreKey", "SecondScoreKey", "ThirdScoreKey"};
     static constexpr const char* kNameKeys[3] = {"FirstNameKey", "SecondNameKey", "ThirdNameKey"};
     auto& store = sprig::KeyValueStore::getInstance();
