@@ -1,0 +1,163 @@
+// The tutorial pages: each goal fires once, and only the last page's hand-over marks the tutorial as seen.
+#include <string>
+
+#include "Front/HelpLayer1.h"
+#include "Front/HelpLayer2.h"
+#include "Front/HelpLayer3.h"
+#include "Game/Hero/HelicopterState.h"
+#include "Game/Hero/JumpHero.h"
+#include "Game/Layers/GameMainLayer.h"
+#include "Game/Layers/Mouth.h"
+#include "Game/Monsters/Monster.h"
+#include "TitleFixture.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Menu.h"
+
+namespace {
+
+using fronttest::FrontTest;
+
+class TutorialTest : public FrontTest {
+protected:
+    std::string text(const char* key) { return qo::QoCCResourceString::shared()->getUserLocString(key); }
+    // Holds the hero still at x; it keeps falling and bouncing on the floor.
+    static void holdAt(JumpHero* hero, float x) {
+        hero->setPosition(sprig::Vec2(x, hero->getPositionY()));
+        hero->setVelocity(sprig::Vec2(0, hero->getVelocity().y));
+    }
+};
+
+TEST_F(TutorialTest, PageOneIsDoneNearEitherEdgeOnce) {
+    struct Case {
+        float x;
+        bool done;
+    };
+    for (const Case c : {Case{100, true}, Case{101, false}, Case{539, false}, Case{540, true}, Case{20, true}}) {
+        HelpLayer1* page = show(HelpLayer1::create());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(sprig::Director::getInstance()->isAccelerometerEnabled());
+        EXPECT_EQ(page->getLabel()->getString(), text("HowToPlay1"));
+        holdAt(page->getHero(), c.x);
+        step(2);
+        EXPECT_EQ(page->getDone(), c.done) << c.x;
+        EXPECT_EQ(page->getTiltPicture() == nullptr, c.done) << c.x;
+        EXPECT_EQ(page->getLabel()->getString(), text(c.done ? "HowToPlay5" : "HowToPlay1")) << c.x;
+        if (!c.done) continue;
+        // Reaching the edge again changes nothing: one pending hand-over only.
+        EXPECT_EQ(page->getNumberOfRunningActions(), 1u);
+        holdAt(page->getHero(), 600);
+        step(2);
+        EXPECT_EQ(page->getNumberOfRunningActions(), 1u);
+    }
+}
+
+TEST_F(TutorialTest, PageOneHandsOverToPageTwoAfterTwoSeconds) {
+    HelpLayer1* page = show(HelpLayer1::create());
+    page->retain();
+    holdAt(page->getHero(), 50);
+    step(2);
+    step(115);
+    EXPECT_EQ(runningLayer<HelpLayer1>(), page);
+    step(40);
+    EXPECT_NE(runningLayer<HelpLayer2>(), nullptr);
+    EXPECT_TRUE(store().getBoolForKey("ShowTipKey", true));
+    page->release();
+}
+
+TEST_F(TutorialTest, TiltSetsOnlyTheHerosSidewaysSpeed) {
+    store().setFloatForKey("HeroXFactorKey", 30);
+    HelpLayer3* page = show(HelpLayer3::create());
+    page->getHero()->setVelocity(sprig::Vec2(0, 7));
+    sprig::Acceleration reading;
+    reading.x = -0.5;
+    page->onAcceleration(&reading, nullptr);
+    EXPECT_FLOAT_EQ(page->getHero()->getVelocity().x, -15);
+    EXPECT_FLOAT_EQ(page->getHero()->getVelocity().y, 7);
+}
+
+TEST_F(TutorialTest, PageTwoThrowsOneMouthAtATimeAndCountsTheFirstHitOnly) {
+    HelpLayer2* page = show(HelpLayer2::create());
+    ASSERT_EQ(page->getMonsters().size(), 1u);
+    Monster* monster = page->getMonsters().front();
+    JumpHero* hero = page->getHero();
+    audio().clear();
+
+    // Aim straight at the monster.
+    tap(monster->getPositionX(), monster->getPositionY());
+    EXPECT_NE(page->getChildByTag(HelpLayer2::kMouthTag), nullptr);
+    EXPECT_FALSE(hero->getIsHaveMouth());
+    tap(10, 10);  // while the mouth is out
+    EXPECT_EQ(audio().count("playEffect", "mouthOut.wav"), 1);
+
+    for (int i = 0; i < 30 && !page->getGoalReached(); ++i) step(1);
+    ASSERT_TRUE(page->getGoalReached());
+    EXPECT_EQ(page->getLabel()->getString(), text("HowToPlay5"));
+    EXPECT_EQ(page->getNumberOfRunningActions(), 1u);
+
+    // The mouth keeps touching the monster for some ticks; the page moves on only once.
+    auto* mouth = static_cast<Mouth*>(page->getChildByTag(HelpLayer2::kMouthTag));
+    if (mouth) {
+        mouth->setPosition(monster->getPosition());
+        step(1);
+    }
+    EXPECT_EQ(page->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(page->getMonsters().size(), 1u);  // a dead monster stays in the queue
+
+    // The mouth comes home and the hero has it again.
+    for (int i = 0; i < 100 && page->getChildByTag(HelpLayer2::kMouthTag); ++i) step(1);
+    EXPECT_EQ(page->getChildByTag(HelpLayer2::kMouthTag), nullptr);
+    EXPECT_TRUE(hero->getIsHaveMouth());
+    EXPECT_FALSE(page->getIsMouthMovingBack());
+    step(160);
+    EXPECT_NE(runningLayer<HelpLayer3>(), nullptr);
+}
+
+TEST_F(TutorialTest, AMissDoesNotCountAndTheMouthComesBack) {
+    HelpLayer2* page = show(HelpLayer2::create());
+    tap(0, page->getHero()->getPositionY());  // away from the monster
+    for (int i = 0; i < 100 && page->getChildByTag(HelpLayer2::kMouthTag); ++i) step(1);
+    EXPECT_EQ(page->getChildByTag(HelpLayer2::kMouthTag), nullptr);
+    EXPECT_FALSE(page->getGoalReached());
+    EXPECT_EQ(page->getLabel()->getString(), text("HowToPlay2"));
+    audio().clear();
+    tap(0, page->getHero()->getPositionY());
+    EXPECT_EQ(audio().count("playEffect", "mouthOut.wav"), 1);
+}
+
+TEST_F(TutorialTest, TheWingPressIsRefusedWhileTheHeroCannotFly) {
+    struct Case {
+        const char* hero;
+        bool accepted;
+    };
+    for (const Case c : {Case{"dropping", false}, Case{"on a dragonfly", false}, Case{"normal", true}}) {
+        HelpLayer3* page = show(HelpLayer3::create());
+        JumpHero* hero = page->getHero();
+        if (std::string(c.hero) == "dropping") hero->setJustDrop(true);
+        if (std::string(c.hero) == "on a dragonfly") hero->changeState(new HelicopterState(hero));
+        page->wingCallback(nullptr);
+        EXPECT_EQ(page->getChildByTag(HelpLayer3::kWingButtonTag) == nullptr, c.accepted) << c.hero;
+        EXPECT_EQ(page->getArrow() == nullptr, c.accepted) << c.hero;
+        EXPECT_EQ(page->getLabel()->getString(), text(c.accepted ? "HowToPlay4" : "HowToPlay3")) << c.hero;
+        EXPECT_EQ(hero->getState()->getStateName() == HeroState::kFly, c.accepted) << c.hero;
+    }
+}
+
+TEST_F(TutorialTest, OnlyPageThreesHandOverMarksTheTutorialSeen) {
+    store().deleteValueForKey("ShowTipKey");
+    HelpLayer3* page = show(HelpLayer3::create());
+    page->retain();
+    const sprig::Vec2 button = page->getWingMenu()->getPosition();
+    tap(button.x, button.y);
+    EXPECT_EQ(page->getChildByTag(HelpLayer3::kWingButtonTag), nullptr);
+    step(170);  // not yet 3 s after the press
+    EXPECT_TRUE(store().getBoolForKey("ShowTipKey", true));
+    audio().clear();
+    step(20);
+    EXPECT_FALSE(store().getBoolForKey("ShowTipKey", true));
+    EXPECT_EQ(audio().count("playEffect", "start_game.wav"), 1);
+    step(40);
+    EXPECT_NE(runningLayer<GameMainLayer>(), nullptr);
+    page->release();
+}
+
+}  // namespace
