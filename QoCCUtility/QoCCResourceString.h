@@ -1,6 +1,6 @@
 #pragma once
 // The string registry: every visible text by key and language, the player's chosen language (kept in the
-// store across runs) and the language-specific names of the pictures that carry words.
+// store across runs) and the per-language names of the pictures that carry words.
 // Main thread only.
 #include <map>
 #include <string>
