@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* kLastPlayerNameKey = "LastPlayerNameKey";
+constexpr sprig::Color3B kNameColour{51, 51, 51};
 
 }  // namespace
 
@@ -68,6 +69,8 @@ void SignDialog::initEditor() {
     if (!editBox_) return;
     addChild(editBox_, 50);
     editBox_->setPosition(w * 0.5f, h * 0.5f + 40);
+    // The field's picture is near white, the engine's default text white: the name is typed in dark grey.
+    editBox_->setFontColor(kNameColour);
     editBox_->setPlaceHolder(qo::QoCCResourceString::shared()->getUserLocString("nameLabel"));
     editBox_->setMaxLength(kMaxNameLength);
     editBox_->setDelegate(this);
