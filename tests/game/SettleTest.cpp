@@ -5,6 +5,7 @@
 
 #include "Game/Layers/EndGameMenuLayer.h"
 #include "Game/Layers/GameControlLayer.h"
+#include "Game/Layers/GameObjectsLayer.h"
 #include "Game/Layers/GameSettleLayer.h"
 #include "Game/Layers/SignDialog.h"
 #include "SettleTestSupport.h"
@@ -203,6 +204,18 @@ TEST_F(SettleTest, SecondBackKeyAddsNoSecondExitMenu) {
     EXPECT_EQ(countChildrenWithTag(settle_, EndGameMenuLayer::kTag), 0);
     pressBack();
     EXPECT_EQ(countChildrenWithTag(settle_, EndGameMenuLayer::kTag), 1);
+}
+
+TEST_F(SettleTest, BackKeyOverAFinishedRunOpensOnlyTheExitMenu) {
+    GameMainLayer* main = startGame();
+    GameObjectsLayer* world = main->getObjectsLayer();
+    ASSERT_NE(world, nullptr);
+    settle_ = GameSettleLayer::create();
+    world->addChild(settle_, 1);
+    step(1);
+    pressBack();
+    EXPECT_EQ(countChildrenWithTag(settle_, EndGameMenuLayer::kTag), 1);
+    EXPECT_EQ(main->getChildByTag(GameMainLayer::kPauseLayerTag), nullptr);
 }
 
 // The board's rows as shown: row y → the texts of its score (x = W / 2) and name (x = 376) labels.

@@ -259,8 +259,11 @@ void GameSettleLayer::backMenuCallback(sprig::Ref*) {
     sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, GameStartLayer::createScene()));
 }
 
-void GameSettleLayer::onKeyReleased(sprig::KeyCode key, sprig::Event*) {
+void GameSettleLayer::onKeyReleased(sprig::KeyCode key, sprig::Event* event) {
     if (key != sprig::KeyCode::Back) return;
+    // The game scene under this screen opens its pause menu on the same key; the run is over, so the
+    // back key here means the exit menu only.
+    if (event) event->stopPropagation();
     if (getChildByTag(EndGameMenuLayer::kTag)) return;
     if (auto* menu = EndGameMenuLayer::create()) addChild(menu, EndGameMenuLayer::kZOrder, EndGameMenuLayer::kTag);
 }
