@@ -62,6 +62,7 @@ FileUtils& FileUtils::getInstance() {
 FileUtils::FileUtils() { setAssetRoot({}); }
 
 void FileUtils::setAssetRoot(std::string dir) {
+    ++lookupGeneration_;
     // Kept absolute, so a resolved path reads the same file whatever the current directory, and
     // handing a resolved path back to fullPathForFilename returns it unchanged.
     std::error_code ec;
@@ -71,6 +72,7 @@ void FileUtils::setAssetRoot(std::string dir) {
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    ++lookupGeneration_;
     requestedPaths_ = paths;
     searchPaths_.clear();
     for (const std::string& entry : paths) {
@@ -84,6 +86,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::purgeCachedEntries() {
+    ++lookupGeneration_;
     cache_.clear();
     reportedMissing_.clear();
 }

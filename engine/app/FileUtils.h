@@ -36,6 +36,9 @@ public:
     bool isFileExist(const std::string& name) const;
     // Forgets the cached lookups (for a file that appeared after it was first looked for).
     void purgeCachedEntries();
+    // Changes whenever the asset root or the search paths change, so that callers caching resolved
+    // names know when to look again.
+    unsigned int lookupGeneration() const { return lookupGeneration_; }
 
     // Reads a whole file given by its path (not resolved through the search paths).
     bool getContents(const std::string& fullPath, std::vector<std::uint8_t>& out) const;
@@ -51,6 +54,7 @@ private:
     std::string resolve(const std::string& name) const;
 
     std::string assetRoot_;
+    unsigned int lookupGeneration_ = 0;
     std::vector<std::string> requestedPaths_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;

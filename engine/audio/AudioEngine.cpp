@@ -18,22 +18,29 @@ AudioEngine& AudioEngine::getInstance() {
     return engine;
 }
 
-std::string AudioEngine::resolve(const char* file) {
-    if (!file || !*file) return {};
-    std::string path = FileUtils::getInstance().fullPathForFilename(file);
-    if (path.empty() && reportedMissing_.insert(file).second) {
-        log("AUDIO: sound %s not found in the search paths; going on without it", file);
+const std::string& AudioEngine::resolve(const char* file) {
+    static const std::string none;
+    if (!file || !*file) return none;
+    if (const unsigned int generation = FileUtils::getInstance().lookupGeneration(); generation != generation_) {
+        resolved_.clear();
+        generation_ = generation;
     }
-    return path;
+    auto it = resolved_.find(std::string_view(file));
+    if (it != resolved_.end()) return it->second;
+    std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    if (path.empty()) log("AUDIO: sound %s not found in the search paths; going on without it", file);
+    return resolved_.emplace(file, std::move(path)).first->second;
 }
 
+void AudioEngine::forgetResolvedPaths() { resolved_.clear(); }
+
 void AudioEngine::preloadBackgroundMusic(const char* file) {
-    std::string path = resolve(file);
+    const std::string& path = resolve(file);
     if (auto* b = backend(); b && !path.empty()) b->preloadMusic(path);
 }
 
 void AudioEngine::playBackgroundMusic(const char* file, bool loop) {
-    std::string path = resolve(file);
+    const std::string& path = resolve(file);
     if (auto* b = backend(); b && !path.empty()) b->playMusic(path, loop);
 }
 
@@ -55,12 +62,12 @@ bool AudioEngine::isBackgroundMusicPlaying() {
 }
 
 void AudioEngine::preloadEffect(const char* file) {
-    std::string path = resolve(file);
+    const std::string& path = resolve(file);
     if (auto* b = backend(); b && !path.empty()) b->preloadEffect(path);
 }
 
 unsigned int AudioEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
-    std::string path = resolve(file);
+    const std::string& path = resolve(file);
     auto* b = backend();
     if (!b || path.empty()) return 0;
     return b->playEffect(path, loop, pitch, pan, gain);

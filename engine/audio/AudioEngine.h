@@ -2,7 +2,8 @@
 // The game-facing audio: background music and effects by relative file name (resolved through the
 // search paths). A sound that cannot be found is logged once and skipped: the game goes on silently.
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <unordered_map>
 
 namespace sprig {
 
@@ -24,11 +25,21 @@ public:
                             float gain = 1.0f);
     void stopEffect(unsigned int id);
     void stopAllEffects();
+    // Looks sounds up afresh (after the asset root or the search paths changed).
+    void forgetResolvedPaths();
 
 private:
     AudioEngine() = default;
-    std::string resolve(const char* file);
-    std::unordered_set<std::string> reportedMissing_;
+    // The full path of a sound, looked up once per name: sounds are played on every landing, so a
+    // repeated name costs a hash lookup and no allocation. Empty when the sound is not shipped.
+    const std::string& resolve(const char* file);
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> resolved_;
+    unsigned int generation_ = ~0u;
 };
 
 }  // namespace sprig
