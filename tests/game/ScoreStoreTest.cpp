@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SettleTestSupport.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -72,6 +73,19 @@ TEST(ScoreStoreRead, SkipsPlacesWhoseScoreIsZeroEvenWithAName) {
 TEST(ScoreStoreRead, EmptyStoreHasNoEntries) {
     screens::TempStore temp;
     EXPECT_TRUE(screens::readBoard().empty());
+}
+
+TEST(ScoreStoreUnwritable, TheLogSaysSoAndTheBoardLastsTheRun) {
+    bop42test::LogCapture log;
+    auto& store = sprig::KeyValueStore::getInstance();
+    const std::string previous = store.file();
+    // A place where no file can ever be created, even with every permission.
+    store.open("/proc/bop42-no-such-dir/store.sqlite");
+    Singleton<GameGlobal>::instance()->saveScore(120, "P1");
+    EXPECT_TRUE(log.contains("STORE: cannot write /proc/bop42-no-such-dir/store.sqlite"));
+    EXPECT_EQ(screens::readBoard(), (Board{{120, "P1"}}));
+    store.close();
+    sprig::KeyValueStore::setInstanceFile(previous);
 }
 
 TEST(ScoreStoreOrder, CompareScoreIsStrictlyGreater) {
