@@ -71,10 +71,21 @@ Node* Node::getChildByTag(int tag) const {
 
 void Node::sortChildrenIfNeeded() const {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    // Insertion sort: the list is nearly sorted (a few children added or moved since the last sort),
+    // it is stable by construction, and unlike std::stable_sort it never allocates.
+    auto before = [](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    };
+    for (std::size_t i = 1; i < children_.size(); ++i) {
+        Node* child = children_[i];
+        std::size_t j = i;
+        while (j > 0 && before(child, children_[j - 1])) {
+            children_[j] = children_[j - 1];
+            --j;
+        }
+        children_[j] = child;
+    }
     childrenDirty_ = false;
 }
 

@@ -32,6 +32,11 @@ GameControlLayer* GameControlLayer::create() {
     return nullptr;
 }
 
+GameControlLayer::~GameControlLayer() {
+    GameGlobal* global = Singleton<GameGlobal>::instance();
+    if (global->controlLayer == this) global->controlLayer = nullptr;
+}
+
 bool GameControlLayer::init() {
     if (!sprig::Layer::init()) return false;
     Singleton<GameGlobal>::instance()->controlLayer = this;

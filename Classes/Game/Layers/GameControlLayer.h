@@ -30,6 +30,7 @@ public:
     sprig::Label* getScoreLabel() const { return scoreLabel_; }
 
     GameControlLayer() = default;
+    ~GameControlLayer() override;
 
 protected:
     void initPauseBtn();

@@ -23,6 +23,12 @@ sprig::Scene* GameMainLayer::createScene() {
 
 GameMainLayer* GameMainLayer::create() { return sprig::createWithInit<GameMainLayer>(); }
 
+GameMainLayer::~GameMainLayer() {
+    // Screens after this game scene must not reach it through the game record.
+    GameGlobal* global = Singleton<GameGlobal>::instance();
+    if (global->mainLayer == this) global->mainLayer = nullptr;
+}
+
 bool GameMainLayer::init() {
     if (!sprig::Layer::init()) return false;
 

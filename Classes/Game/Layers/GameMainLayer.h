@@ -18,6 +18,7 @@ public:
 
     static sprig::Scene* createScene();
     static GameMainLayer* create();
+    ~GameMainLayer() override;
     bool init() override;
     // The back key opens the pause menu and pauses the world.
     void onKeyReleased(sprig::KeyCode key, sprig::Event* event) override;

@@ -26,6 +26,9 @@ GameObjectsLayer::~GameObjectsLayer() {
     unschedule(&GameObjectsLayer::createAndRemoveObjects);
     delete currentState;
     currentState = nullptr;
+    // A dragonfly or wing timer of a later screen (the tutorial's hero) must not reach a world that is gone.
+    GameGlobal* global = Singleton<GameGlobal>::instance();
+    if (global->objectsLayer == this) global->objectsLayer = nullptr;
 }
 
 bool GameObjectsLayer::init() {
