@@ -12,7 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/Slider.h"
 
 using namespace sprig;
 
@@ -145,6 +147,26 @@ public:
         Menu* menu = Menu::create({again});
         menu->setPosition(midX, visible.height * 0.18f);
         addChild(menu, 2);
+
+        // A slider whose value sizes the marker, and a name field limited to 8 characters.
+        if (Slider* slider = Slider::create("image/JumpGame/sliderTrack.png", "image/JumpGame/sliderProgress.png",
+                                            "image/JumpGame/sliderThumb.png")) {
+            slider->setMinimumValue(0.5f);
+            slider->setMaximumValue(2.0f);
+            slider->setValueChangedCallback([this](Slider* s) { marker_->setScale(s->getValue()); });
+            slider->setValue(1.0f);
+            slider->setPosition(midX, visible.height * 0.32f);
+            addChild(slider, 2);
+        }
+        LayerColor* field = LayerColor::create(Color4B(255, 255, 255, 230), 400, 70);
+        field->setPosition(midX - 200, visible.height * 0.62f - 35);
+        addChild(field, 1);
+        EditBox* name = EditBox::create(Size(400, 70), nullptr);
+        name->setPlaceHolder("Your name / 你的名字");
+        name->setMaxLength(8);
+        name->setFontColor(Color3B(40, 40, 60));
+        name->setPosition(midX, visible.height * 0.62f);
+        addChild(name, 2);
         return true;
     }
 
