@@ -3,10 +3,9 @@
 #include <new>
 #include <vector>
 
-#include "BuildSettings.h"
+#include "Game/Utils/GameAtlases.h"
 #include "Game/Utils/GameUtils.h"
 #include "engine/app/Director.h"
-#include "engine/assets/AtlasContainer.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Sprite.h"
@@ -26,12 +25,7 @@ EndGameMenuLayer* EndGameMenuLayer::create() {
 bool EndGameMenuLayer::init() {
     if (!sprig::Layer::init()) return false;
     // The title and settings screens do not load the game atlas; the menu's pictures live there.
-    sprig::AtlasKeyring::setKeyPart(0, BOP42_ATLAS_KEY0);
-    sprig::AtlasKeyring::setKeyPart(1, BOP42_ATLAS_KEY1);
-    sprig::AtlasKeyring::setKeyPart(2, BOP42_ATLAS_KEY2);
-    sprig::AtlasKeyring::setKeyPart(3, BOP42_ATLAS_KEY3);
-    sprig::SpriteFrameCache::getInstance().addSpriteFramesWithFile("JumpGame/GameObject.plist",
-                                                                   "JumpGame/GameObject.pvr.ccz");
+    GameAtlases::loadGameObject();
     const float w = GameUtils::getVisibleWidth();
     const float h = GameUtils::getVisibleHeight();
     auto* band = sprig::LayerColor::create(sprig::Color4B(220, 229, 220, 255), w, 176);

@@ -1,15 +1,14 @@
 #include "Game/Layers/GameMainLayer.h"
 
-#include "BuildSettings.h"
 #include "Game/Layers/GameBackGroundLayer.h"
 #include "Game/Layers/GameControlLayer.h"
 #include "Game/Layers/GameObjectsLayer.h"
 #include "Game/Layers/GamePauseLayer.h"
+#include "Game/Utils/GameAtlases.h"
 #include "Game/Utils/GameGlobal.h"
 #include "Game/Utils/GameSound.h"
 #include "QoCCUtility/QoCCUtility.h"
 #include "engine/app/Director.h"
-#include "engine/assets/AtlasContainer.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Scene.h"
@@ -38,13 +37,8 @@ bool GameMainLayer::init() {
 
     sprig::SpriteFrameCache& frames = sprig::SpriteFrameCache::getInstance();
     frames.removeUnusedSpriteFrames();
-    // The atlases are sealed with the build's key.
-    sprig::AtlasKeyring::setKeyPart(0, BOP42_ATLAS_KEY0);
-    sprig::AtlasKeyring::setKeyPart(1, BOP42_ATLAS_KEY1);
-    sprig::AtlasKeyring::setKeyPart(2, BOP42_ATLAS_KEY2);
-    sprig::AtlasKeyring::setKeyPart(3, BOP42_ATLAS_KEY3);
-    frames.addSpriteFramesWithFile("JumpGame/GameObject.plist", "JumpGame/GameObject.pvr.ccz");
-    frames.addSpriteFramesWithFile("JumpGame/SettleLayer.plist", "JumpGame/SettleLayer.pvr.ccz");
+    GameAtlases::loadGameObject();
+    GameAtlases::loadSettleLayer();
 
     global->createPools();
 
