@@ -1,6 +1,8 @@
 #pragma once
 // Shared set-up for the world's tests: the real atlases and search paths, a fixed clock, sounds on,
 // a private key-value store, and helpers to start a game scene and to force the next random draw.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -56,7 +58,7 @@ class WorldTest : public bop42test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        sprig::KeyValueStore::setInstanceFile(testing::TempDir() + "bop42_world_tests.sqlite");
+        sprig::KeyValueStore::setInstanceFile(testing::TempDir() + "bop42_world_tests_" + std::to_string(::getpid()) + ".sqlite");
         sprig::KeyValueStore::getInstance().deleteValueForKey("HeroXFactorKey");
         sprig::WallClock::setFixed(7);
         playMusicValue = true;
