@@ -55,6 +55,7 @@ sprig::Label* addCaption(sprig::Layer* page, const char* key, float fontSize) {
         qo::QoCCResourceString::shared()->getUserLocString(key), "Arial", fontSize, sprig::Size(0, 0),
         sprig::TextHAlignment::LEFT, sprig::TextVAlignment::TOP);
     label->setPosition(GameUtils::getVisibleWidth() * 0.5f, GameUtils::getVisibleHeight() - 100);
+    label->enableShadow();  // white on a bright sky needs an edge to be read at a glance
     page->addChild(label, 0);
     return label;
 }

@@ -95,6 +95,12 @@ void Label::refresh() const {
     if (texture_) texture_->retain();
 }
 
+void Label::enableShadow(const Color4B& color, const Vec2& offset) {
+    shadow_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+}
+
 const Size& Label::getContentSize() const {
     refresh();
     return contentSize_;
@@ -104,6 +110,12 @@ void Label::draw(RenderList& list, const AffineTransform& nodeToWorld, float opa
     refresh();
     if (!texture_) return;
     const Size& s = contentSize_;
+    if (shadow_) {
+        const Rect shadowRect(shadowOffset_.x, shadowOffset_.y, s.width, s.height);
+        addQuad(list, nodeToWorld, shadowRect, texture_->getId(), 0, 0, 1, 1,
+                Color3B(shadowColor_.r, shadowColor_.g, shadowColor_.b),
+                opacity * static_cast<float>(shadowColor_.a) / 255.0f);
+    }
     addQuad(list, nodeToWorld, Rect(0, 0, s.width, s.height), texture_->getId(), 0, 0, 1, 1, color_, opacity);
 }
 

@@ -30,6 +30,10 @@ public:
     void setDimensions(float width, float height);
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setTextColor(const Color4B& color);
+    // A copy of the text drawn first, offset and in `color`: keeps light text readable on a light sky.
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 110), const Vec2& offset = Vec2(2, -2));
+    void disableShadow() { shadow_ = false; }
+    bool isShadowEnabled() const { return shadow_; }
 
     const Size& getContentSize() const override;
     void draw(RenderList& list, const AffineTransform& nodeToWorld, float opacity) override;
@@ -52,6 +56,9 @@ private:
     mutable bool dirty_ = true;
     mutable Texture2D* texture_ = nullptr;  // retained
     mutable float textureScale_ = 1;
+    bool shadow_ = false;
+    Color4B shadowColor_;
+    Vec2 shadowOffset_;
 };
 
 }  // namespace sprig

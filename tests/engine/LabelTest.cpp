@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "support/EngineFixture.h"
+
+using namespace sprig;
+
+namespace {
+
+class LabelTest : public bop42test::EngineTest {};
+
+// The null platform measures half the font size per ASCII character, the size per other character,
+// and 1.25 × the size per line, in whole pixels.
+TEST_F(LabelTest, SizeFollowsTheTextIncludingChineseAndLineBreaks) {
+    struct Case { const char* text; Size size; } cases[] = {
+        {"0", {15, 38}}, {"1846", {60, 38}}, {"分数", {60, 38}}, {"ab\nabcd", {60, 75}}, {"", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        Label* label = Label::createWithSystemFont(c.text, "Helvetica Neue", 30);
+        EXPECT_EQ(label->getContentSize(), c.size) << c.text;
+    }
+    Label* label = Label::createWithSystemFont("0", "Arial", 30);
+    label->setString("123");
+    EXPECT_EQ(label->getContentSize().width, 45);
+}
+
+TEST_F(LabelTest, AShadowIsDrawnFirstAndOffset) {
+    Scene* scene = Scene::create();
+    Label* label = Label::createWithSystemFont("Hi", "Arial", 20);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(100, 100);
+    scene->addChild(label);
+    runScene(scene);
+    Director::getInstance()->stepFrame(true);
+    ASSERT_EQ(Director::getInstance()->getRenderList().quads.size(), 1u);
+    label->enableShadow(Color4B(0, 0, 0, 128), Vec2(2, -2));
+    Director::getInstance()->stepFrame(true);
+    const auto& quads = Director::getInstance()->getRenderList().quads;
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].r, 0);
+    EXPECT_EQ(quads[0].a, 128);
+    EXPECT_FLOAT_EQ(quads[0].corners[0].x, 102);
+    EXPECT_FLOAT_EQ(quads[0].corners[0].y, 98);
+    EXPECT_EQ(quads[1].r, 255);
+    EXPECT_FLOAT_EQ(quads[1].corners[0].x, 100);
+}
+
+}  // namespace
