@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then runs the whole suite again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (the "asan" preset, in build-asan/).
-# BOP42_SKIP_ASAN=1 leaves that step out.
+# AddressSanitizer and UndefinedBehaviorSanitizer (the "asan" preset, in build-asan/), and gives each
+# fuzz target a short run (fuzz/run.sh, 60 s each, in build-fuzz/).
+# BOP42_SKIP_ASAN=1 leaves the sanitizer run out; BOP42_FUZZ_SECONDS=N sets the fuzzing time (0: none).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -19,3 +20,8 @@ if [ "${BOP42_SKIP_ASAN:-0}" != 1 ]; then
   ctest --preset asan -j"$jobs"
 fi
 
+fuzz_seconds="${BOP42_FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" != 0 ]; then
+  echo "test: fuzzing each target for ${fuzz_seconds} s"
+  "$root/fuzz/run.sh" "$fuzz_seconds"
+fi
