@@ -153,6 +153,7 @@ std::string escaped(const std::string& text) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
+            case '\r': out += "&#13;"; break;  // a bare one would read back as a line feed
             default: out += c;
         }
     }

@@ -70,9 +70,20 @@ std::string filesystemReason(const std::string& file) {
     return {};
 }
 
+// Codes that speak of what the file holds rather than of the place it lives in. SQLITE_ERROR is how SQLite
+// answers a header it does not support ("unsupported file format") and a table of another shape; the
+// store's own statements are fixed, so here it always means the file.
 bool damagedCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH:
+        case SQLITE_CONSTRAINT: return true;
+        default: return false;
+    }
 }
 
 // "file:" URI for a read-only look at a file nobody may write.
@@ -296,7 +307,10 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
         return fail(rc);
 
     sqlite3_stmt* check = nullptr;
-    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+    // The full check, not quick_check: a file whose keys are out of order passes the quick one, and then
+    // lookups miss saved values and sets add second rows. The store is a few pages, so it costs nothing.
+    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(check);
     const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
     bool healthy = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
