@@ -236,11 +236,19 @@ void SdlInput::handle(const SDL_Event& e, const InputMapping& m, std::vector<Inp
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
+        // A window that never had the focus (a desktop without a window manager gives it none) has not
+        // left the foreground: only a loss after a gain, or minimising, sends the game away.
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (hadFocus_) setBackground(true, out);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: setBackground(true, out); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: setBackground(false, out); break;
+            hadFocus_ = true;
+            setBackground(false, out);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: setBackground(false, out); break;
         default: break;
         }
         break;

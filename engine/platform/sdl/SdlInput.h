@@ -43,6 +43,7 @@ private:
     bool textInput_ = false;
     bool tiltEnabled_ = true;
     bool background_ = false;
+    bool hadFocus_ = false;
     bool mouseHeld_ = false;
     float lastX_ = 0, lastY_ = 0;  // design units, of the held touch
     SDL_FingerID finger_ = 0;
