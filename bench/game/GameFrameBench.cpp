@@ -1,0 +1,56 @@
+// Whole engine frames of a running game scene (the held full world of the world benchmarks, with its
+// background, display, actions and listeners): simulated only, and simulated and drawn to the offscreen
+// software surface of headless runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "GameBenchWorld.h"
+#include "Game/Layers/GameObjectsLayer.h"
+#include "engine/app/Director.h"
+#include "engine/render/RenderList.h"
+
+namespace {
+
+void runFrames(benchmark::State& state, bool draw) {
+    std::string error;
+    if (!bop42bench::installHeadlessPlatform(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const bop42bench::HeldWorld held = bop42bench::startHeldWorld(7);
+    if (!held.ok) {
+        state.SkipWithError(held.why.c_str());
+        bop42bench::endGame();
+        return;
+    }
+    sprig::Director* d = sprig::Director::getInstance();
+    for (int i = 0; i < 10; ++i) d->stepFrame(draw);  // the draw buffers at their steady size
+    std::uint64_t frames = 0, allocations = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bop42bench::AllocationScope scope;
+        d->stepFrame(draw);
+        allocations += scope.count();
+        ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (held.world->getIsHeroDropped()) state.SkipWithError("the hero fell during the run");
+    state.counters["boards"] = static_cast<double>(held.world->getBoards().size());
+    state.counters["monsters"] = static_cast<double>(held.world->getMonsters().size());
+    if (draw) state.counters["quads"] = static_cast<double>(d->getRenderList().quads.size());
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // The share of the 16.7 ms frame budget one frame takes, in per cent.
+    state.counters["budget%"] = 100.0 * seconds / static_cast<double>(frames) * 60.0;
+    bop42bench::endGame();
+}
+
+void BM_GameFrame(benchmark::State& state) { runFrames(state, false); }
+BENCHMARK(BM_GameFrame);
+
+void BM_GameFrameRendered(benchmark::State& state) { runFrames(state, true); }
+BENCHMARK(BM_GameFrameRendered)->Unit(benchmark::kMillisecond);
+
+}  // namespace
