@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "App/AppAssets.h"
 #include "App/AppCommon.h"
 #include "App/AppSharedData.h"
 #include "Front/GameStartLayer.h"
@@ -21,7 +22,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
 
-    if (AppCommon::appInit()) {
+    // A missing or damaged atlas or picture stops the start here, before the first scene, rather than
+    // leaving holes in a game; the director holds the reason, naming the file.
+    if (AppCommon::appInit() && AppAssets::loadAll()) {
         sprig::Scene* scene = GameStartLayer::createScene();
         director->runWithScene(scene);
     }

@@ -61,6 +61,8 @@ const StoreCase kStoreCases[] = {
      Outcome::WithoutSaving, true},
 };
 
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedStore : public e2e::ProgramTest, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(DamagedStore, TheGameStartsSaysWhatItDidInOneLineAndPlays) {
