@@ -31,8 +31,9 @@ void MoveBoard::addSmoke() {
     smoke->setScale(0.3f);
     auto* puff = sprig::Spawn::create({sprig::MoveTo::create(0.5f, start + sprig::Vec2(50.0f, 0.0f)),
                                        sprig::ScaleTo::create(0.5f, 1.0f), sprig::FadeTo::create(0.5f, 0)});
-    smoke->runAction(sprig::RepeatForever::create(
+    smokePuff = sprig::RefPtr<sprig::RepeatForever>(sprig::RepeatForever::create(
         sprig::Sequence::create({puff, sprig::CallFunc::create([this] { resetSmoke(); })})));
+    smoke->runAction(smokePuff.get());
 }
 
 void MoveBoard::resetSmoke() {
@@ -53,8 +54,17 @@ void MoveBoard::collisionWithHero(JumpHero* hero) {
 }
 
 // The direction stays what it was at the end of the last use.
+// A fresh smoke: at the trailing end, small and opaque, its puff from the start. The smoke of the last use
+// is that smoke once reset; only a board that lost it gets a new one.
 void MoveBoard::reuseInit() {
     JumpBoard::reuseInit();
-    removeChildByTag(kSmokeTag);
-    addSmoke();
+    sprig::Node* smoke = getChildByTag(kSmokeTag);
+    if (smoke == nullptr || !smokePuff) {
+        removeChildByTag(kSmokeTag);
+        addSmoke();
+        return;
+    }
+    smoke->stopAllActions();
+    resetSmoke();
+    smoke->runAction(smokePuff.get());
 }

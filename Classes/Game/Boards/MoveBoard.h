@@ -1,5 +1,7 @@
 #pragma once
 #include "Game/Boards/JumpBoard.h"
+#include "engine/actions/BasicActions.h"
+#include "engine/base/Ref.h"
 
 // Slides from side to side, 2 per tick, trailing smoke.
 class MoveBoard : public JumpBoard {
@@ -22,4 +24,7 @@ public:
 
 private:
     JumpBoardDirection direction = JumpBoardDirection::Right;
+    // The smoke's looping puff, kept so that a reused board starts the same puff again instead of
+    // making a new smoke: taking a board from its pool allocates nothing.
+    sprig::RefPtr<sprig::RepeatForever> smokePuff;
 };
