@@ -39,7 +39,8 @@ constexpr float kClearAbove = 520.0f;
 
 float screenBottom(GameObjectsLayer* world) { return -world->getMinPositionY(); }
 
-// While the hero falls, put it over the highest plain board below it, so it keeps landing and climbing.
+}  // namespace
+
 void steer(GameObjectsLayer* world) {
     JumpHero* hero = world->getHero();
     if (hero->getVelocity().y >= 0.0f) return;
@@ -54,6 +55,8 @@ void steer(GameObjectsLayer* world) {
     hero->setPositionX(target->getPositionX());
     hero->setVelocity(sprig::Vec2(0.0f, hero->getVelocity().y));
 }
+
+namespace {
 
 // The world has just been refilled to its 20 boards, the lowest is a plain board, and only boards that
 // stand still are near it.
@@ -163,14 +166,22 @@ void useGameResources(long seed) {
     sprig::WallClock::setFixed(static_cast<std::time_t>(seed));
 }
 
+GameObjectsLayer* startGame(long seed) {
+    sprig::Director* d = sprig::Director::getInstance();
+    d->reset();
+    // Set once, as the program does: the sound paths the audio has looked up stay valid.
+    static bool resourcesSet = (useGameResources(seed), true);
+    (void)resourcesSet;
+    sprig::WallClock::setFixed(static_cast<std::time_t>(seed));
+    d->runWithScene(GameMainLayer::createScene());
+    d->stepFrame(false);
+    return Singleton<GameGlobal>::instance()->objectsLayer;
+}
+
 HeldWorld startHeldWorld(long seed) {
     HeldWorld held;
     sprig::Director* d = sprig::Director::getInstance();
-    d->reset();
-    useGameResources(seed);
-    d->runWithScene(GameMainLayer::createScene());
-    d->stepFrame(false);
-    GameObjectsLayer* world = Singleton<GameGlobal>::instance()->objectsLayer;
+    GameObjectsLayer* world = startGame(seed);
     if (world == nullptr) {
         held.why = "no game scene (atlases missing?)";
         return held;

@@ -34,6 +34,12 @@ struct HeldWorld {
 // From then on every tick is a landing or a flight, every object pass finds nothing to make or remove.
 HeldWorld startHeldWorld(long seed);
 
+// Starts a game scene (the world as the first frame leaves it); null when it cannot start.
+GameObjectsLayer* startGame(long seed);
+
+// While the hero falls, puts it over the highest plain board below it, so it keeps landing and climbing.
+void steer(GameObjectsLayer* world);
+
 // Ends the running scene and clears the frame state.
 void endGame();
 

@@ -53,4 +53,44 @@ BENCHMARK(BM_GameFrame);
 void BM_GameFrameRendered(benchmark::State& state) { runFrames(state, true); }
 BENCHMARK(BM_GameFrameRendered)->Unit(benchmark::kMillisecond);
 
+// Climbing play: the hero is steered from board to board (landing on clouds, springs and moving boards
+// on the way, eating items, meeting monsters) until it falls; then a new run starts, untimed. Frames in
+// which something happens (a cloud breaks, a spring throws, a monster appears) allocate; the counter
+// "quiet%" is the share of frames that allocate nothing.
+void BM_ClimbingFrame(benchmark::State& state) {
+    std::string error;
+    if (!bop42bench::installHeadlessPlatform(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    sprig::Director* d = sprig::Director::getInstance();
+    long seed = 7;
+    GameObjectsLayer* world = bop42bench::startGame(seed);
+    if (world == nullptr) {
+        state.SkipWithError("no game scene");
+        return;
+    }
+    std::uint64_t frames = 0, allocations = 0, quiet = 0, runs = 1;
+    for (auto _ : state) {
+        if (world->getIsHeroDropped()) {
+            state.PauseTiming();
+            world = bop42bench::startGame(++seed);
+            ++runs;
+            state.ResumeTiming();
+        }
+        bop42bench::AllocationScope scope;
+        bop42bench::steer(world);
+        d->stepFrame(false);
+        const std::uint64_t n = scope.count();
+        allocations += n;
+        if (n == 0) ++quiet;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["quiet%"] = 100.0 * static_cast<double>(quiet) / static_cast<double>(frames);
+    state.counters["runs"] = static_cast<double>(runs);
+    bop42bench::endGame();
+}
+BENCHMARK(BM_ClimbingFrame)->Iterations(20000);
+
 }  // namespace
