@@ -23,8 +23,8 @@ constexpr Place kPlaces[3] = {
 constexpr const char* kLastScoreKey = "LastScoreKey";
 constexpr std::size_t kMaxNameCharacters = 8;
 
-// The name field already limits what can be typed; a name that reaches the board some other way is
-// still kept to valid UTF-8 of at most eight characters.
+// The name field already limits what can be typed; a name that reaches the board some other way (an
+// older game, a hand-edited store) is still kept to valid UTF-8 of at most eight characters.
 std::string boardName(std::string name) {
     if (!sprig::utf8::isValid(name)) {
         name = sprig::utf8::sanitize(name);
@@ -58,7 +58,9 @@ void GameGlobal::saveScore(int score, std::string name) {
     std::vector<std::pair<int, std::string>> board;
     for (const Place& place : kPlaces) {
         const int stored = store.getIntegerForKey(place.scoreKey, 0);
-        if (stored != 0) board.emplace_back(stored, store.getStringForKey(place.nameKey, ""));
+        // Every name is written back below, so one that reached the store some other way is kept to
+        // the same rule as the new one.
+        if (stored != 0) board.emplace_back(stored, boardName(store.getStringForKey(place.nameKey, "")));
     }
     // The new result goes last, so a stable sort ranks it below a stored score it only equals.
     board.emplace_back(score, boardName(std::move(name)));
