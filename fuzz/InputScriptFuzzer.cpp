@@ -100,9 +100,6 @@ void madeUpEvents(const std::uint8_t* data, std::size_t size) {
                 e.text.assign(reinterpret_cast<const char*>(p), n);
                 p += n;
                 if (!sprig::utf8::isValid(e.text) || e.text.find('\0') != std::string::npos) continue;
-                // Known gap: the reader refuses "N text " followed by spaces only, which is what the
-                // recorder writes for typed spaces; left out here until the two agree.
-                if (e.text.find_first_not_of(' ') == std::string::npos) continue;
                 break;
             }
             default: break;

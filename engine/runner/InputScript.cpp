@@ -93,10 +93,11 @@ bool unescapeText(std::string_view raw, std::string& out, std::string& reason) {
             case 'n': out += '\n'; break;
             case 't': out += '\t'; break;
             case 'r': out += '\r'; break;
+            case 's': out += ' '; break;
             case '\\': out += '\\'; break;
             default:
                 reason = "unknown escape \\" + shown(std::string_view(&raw[i], 1)).substr(1, 1) +
-                         " in text (known: \\n \\t \\r \\\\)";
+                         " in text (known: \\n \\t \\r \\s \\\\)";
                 return false;
         }
     }
@@ -299,7 +300,13 @@ std::string formatInputLine(std::uint64_t frame, const InputEvent& event) {
         case InputType::Text: {
             if (event.text.empty()) return {};
             std::string s = f + "text ";
+            // Text of blanks alone is written as \s escapes: a line of trailing blanks reads as no text.
+            const bool onlyBlanks = event.text.find_first_not_of(' ') == std::string::npos;
             for (char c : event.text) {
+                if (c == ' ' && onlyBlanks) {
+                    s += "\\s";
+                    continue;
+                }
                 switch (c) {
                     case '\n': s += "\\n"; break;
                     case '\t': s += "\\t"; break;

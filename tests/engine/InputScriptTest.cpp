@@ -184,7 +184,7 @@ TEST(InputScript, ArbitraryBytesNeverBreakTheParser) {
 }
 
 TEST(InputScript, FormattedLinesParseBackToTheSameEvents) {
-    std::vector<InputEvent> events(7);
+    std::vector<InputEvent> events(9);
     events[0].type = InputType::TouchDown; events[0].x = 0.1f; events[0].y = 1137.7778f;
     events[1].type = InputType::TouchMove; events[1].x = -12.345678f; events[1].y = 3;
     events[2].type = InputType::TouchUp; events[2].x = 640; events[2].y = 1e-3f;
@@ -192,6 +192,8 @@ TEST(InputScript, FormattedLinesParseBackToTheSameEvents) {
     events[4].type = InputType::Text; events[4].text = "名字\\n\nline\ttwo\r";
     events[5].type = InputType::Background;
     events[6].type = InputType::Quit;
+    events[7].type = InputType::Text; events[7].text = "   ";  // blanks alone survive the trip
+    events[8].type = InputType::Text; events[8].text = " a b ";
     std::string script;
     for (std::size_t i = 0; i < events.size(); ++i) script += sprig::formatInputLine(100 + i, events[i]) + "\n";
     const auto back = parseOk(script);

@@ -31,6 +31,7 @@ TEST(ViewPolicy, FixedWidthFollowsTheFrameHeight) {
     struct Case { float w, h, visibleH; } cases[] = {{640, 960, 960}, {1080, 1920, 1138}, {720, 1280, 1138},
                                                      {768, 1024, 854}, {540, 960, 1138}};
     RefPtr<View> v(View::create("t"));
+    AutoreleasePool::current().clear();
     for (const auto& c : cases) {
         v->setFrameSize(c.w, c.h);
         v->setDesignResolutionSize(640, 960, ResolutionPolicy::FIXED_WIDTH);
@@ -95,14 +96,14 @@ TEST_F(NodeTest, TransformsAnchorScaleRotationAndConversion) {
 
 TEST_F(NodeTest, FadeTransitionSwapsAtHalfTimeAndIgnoresTouches) {
     Director* d = Director::getInstance();
-    Scene* first = Scene::create();
-    runScene(first);
+    RefPtr<Scene> first(Scene::create());  // kept to look at after the transition let it go
+    runScene(first.get());
     step();
     Scene* second = Scene::create();
     d->replaceScene(TransitionFade::create(0.5f, second));
     step();
     EXPECT_TRUE(d->isInTransition());
-    EXPECT_EQ(d->getVisibleScene(), first);
+    EXPECT_EQ(d->getVisibleScene(), first.get());
     step(15);
     EXPECT_EQ(d->getVisibleScene(), second);
     EXPECT_FALSE(first->isRunning());

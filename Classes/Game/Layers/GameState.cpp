@@ -66,9 +66,11 @@ void GameOverState::update(float /*dt*/) {
     JumpHero* hero = world->getHero();
     hero->setVelocity(sprig::Vec2(hero->getVelocity().x, -20));
     world->showSettleLayer();
+    // The call holds the world layer, not this state: the state may be replaced (and deleted) before
+    // the two seconds are up, while the layer lives as long as the action that runs on it.
     world->runAction(sprig::Sequence::create({
         sprig::DelayTime::create(2.0f),
-        sprig::CallFunc::create([this] { pauseGame(); }),
+        sprig::CallFunc::create([world] { world->pauseGame(); }),
     }));
 }
 
