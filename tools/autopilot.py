@@ -234,14 +234,18 @@ def simulate(world, vx0, vy0, tilt, goals, max_ticks=140):
                 continue
             if hl < m["x"] + m["w"] and m["x"] < hl + 61 and hb < m["y"] + m["h"] and m["y"] < hb + 2 * half_h:
                 if protected or y > m["y"] + 10:
+                    # The hero wins from above; a stomp is the one made while falling.
                     m["dead"] = True
-                    kind = "stomp" if y > m["y"] + 10 and not protected else "kill"
-                    events.append((kind, n))
-                    if kind == "kill" and goals.get("kill") is not None:
+                    kind = "kill" if protected else "stomp" if vy < 0 else "side"
+                    events.append((kind, n, abs(x - m["x"]) < 55))
+                    if kind != "stomp" and goals.get("kill") is not None:
                         return (goals["kill"], n, None, events)
                 else:
+                    # The touch box sits up and right of the picture: a touch may show no contact.
+                    seen = abs(x - m["x"]) < 55
                     events.append(("hit", n))
-                    return (goals.get("hit", DEAD), n, None, events)
+                    hit = goals.get("hit", DEAD)
+                    return (hit if seen else hit / 10, n, None, events)
         if landed is not None:
             vy = SPRING_BOUNCE if landed["kind"] == "SpringBoard" else BOUNCE
             return (goals["board"](landed, events), n, landed, events)
@@ -323,15 +327,16 @@ class Pilot:
                         worth -= 1500
                     else:
                         worth += 900 if wanted not in done["worn"] else 100
-            if role == "stomp" and any(e[0] == "stomp" for e in evs):
-                worth += 2000
+            for e in evs:
+                if role == "stomp" and e[0] == "stomp":
+                    worth += 3000 if e[2] else 2000  # better when the pictures meet too
             if role == "end":
                 worth = -1e6  # any landing is worse than a miss
             return worth
 
         goals = {"board": board_worth}
         if role in ("stomp", "die"):
-            goals["kill"] = -1e5  # a protected touch would spend the monster the plan wants
+            goals["kill"] = -1e5  # any other win would spend the monster the plan wants
         if role == "die" and not world.protected():
             goals["hit"] = 1e7
         if role == "end":
@@ -370,6 +375,8 @@ class Pilot:
 
     # --- the loop -------------------------------------------------------------------------------
     def bookkeeping(self, world, prev, done):
+        """Notes what happened since the last step; true when a planned meeting went the wrong way."""
+        bad = False
         alive = {monster_key(m): m for m in world.alive_monsters()}
         for key, m in alive.items():
             if key not in done["roles"]:
@@ -389,11 +396,15 @@ class Pilot:
                 how = "kill"
             elif world.hero["scaleY"] < 0:
                 how = "die"
-            else:
+            elif prev is not None and world.hero["y"] < prev.hero["y"]:
                 how = "stomp"
+            else:
+                how = "side"
             self.notes.append(f"{world.frames}: the monster at ({key}) " +
                               ("is passed" if how == "passed" else f"dies ({how})"))
             if how != role and role != "avoid":
+                if how != "passed":
+                    bad = True  # spent the wrong way: worth another try
                 done["plan"].insert(0, role)  # the next monster gets this part
             else:
                 done["achieved"].append(role)
@@ -423,6 +434,7 @@ class Pilot:
             if not done.get("ending"):
                 self.notes.append(f"{world.frames}: floor {world.floor()}, the hero is let fall")
             done["ending"] = True
+        return bad
 
     def play(self):
         step = self.args.step
@@ -450,6 +462,13 @@ class Pilot:
             if dropped and not done.get("ending") and not done.get("dying"):
                 failed = True
             variant = 0
+            if not failed:
+                notes, tentative = list(self.notes), json.loads(json.dumps(done))
+                failed = self.bookkeeping(world, prev, tentative)
+                if failed:
+                    self.notes = notes
+                else:
+                    done = tentative
             if failed and history:
                 k = len(history)
                 failures[k] = failures.get(k, 0) + 1
@@ -459,11 +478,9 @@ class Pilot:
                 del history[j:]
                 self.lines, self.notes, done, variant = list(lines), list(notes), json.loads(d), v + 1
                 if self.args.verbose:
-                    print(f"back to {frame} (variant {variant}) after a fall at step {k}", file=sys.stderr)
+                    print(f"back to {frame} (variant {variant}) after a miss at step {k}", file=sys.stderr)
                 if variant > 30:
                     raise SystemExit("autopilot: stuck at frame %d" % frame)
-            else:
-                self.bookkeeping(world, prev, done)
             history.append((frame, list(self.lines), world, variant, json.dumps(done), prev, list(self.notes)))
             if self.args.verbose and len(history) % 25 == 0:
                 print(f"frame {frame} floor {world.floor()} hero ({world.hero['x']:.0f},{world.hero['y']:.0f}) "
