@@ -10,14 +10,16 @@ jobs="$(nproc)"
 "$root/scripts/build.sh"
 build="${BOP42_BUILD_DIR:-$root/build}"
 export JAVA_HOME="${JAVA_HOME:-/usr/lib/jvm/default-java}"
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+results="$(mktemp)"
+trap 'rm -f "$results"' EXIT
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600) | tee -a "$results"
 
 if [ "${BOP42_SKIP_ASAN:-0}" != 1 ]; then
   cd "$root"
   echo "test: the suite under AddressSanitizer + UndefinedBehaviorSanitizer"
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j"$jobs"
-  ctest --preset asan -j"$jobs"
+  ctest --preset asan -j"$jobs" | tee -a "$results"
 fi
 
 fuzz_seconds="${BOP42_FUZZ_SECONDS:-60}"
@@ -25,3 +27,12 @@ if [ "$fuzz_seconds" != 0 ]; then
   echo "test: fuzzing each target for ${fuzz_seconds} s"
   "$root/fuzz/run.sh" "$fuzz_seconds"
 fi
+
+# One closing line for the whole run: every test of both suites.
+total=0
+failed=0
+while read -r f t; do
+  failed=$((failed + f))
+  total=$((total + t))
+done < <(sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 \2/p' "$results")
+echo "summary: $((total - failed)) passed, ${failed} failed"
