@@ -45,8 +45,6 @@ BOARD_SIZE = {  # width, landing height
 }
 MONSTER_SIZE = {"Crab": (60, 40), "Bird": (60, 50)}
 GRAVITY = 0.8
-BOUNCE = 25.0
-SPRING_BOUNCE = 62.5
 X_FACTOR = 40.0
 HERO_HALF_W = 30  # 61 >> 1
 TILTS = [round(-1.0 + 0.1 * i, 1) for i in range(21)]
@@ -245,9 +243,8 @@ def simulate(world, vx0, vy0, tilt, goals, max_ticks=140):
                     seen = abs(x - m["x"]) < 55
                     events.append(("hit", n))
                     hit = goals.get("hit", DEAD)
-                    return (hit if seen else hit / 10, n, None, events)
+                    return (hit if seen or hit < 0 else hit / 10, n, None, events)
         if landed is not None:
-            vy = SPRING_BOUNCE if landed["kind"] == "SpringBoard" else BOUNCE
             return (goals["board"](landed, events), n, landed, events)
         if y - half_h < floor_y + 5:
             return (goals.get("fall", DEAD), n, None, events)
