@@ -15,13 +15,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 
-namespace {
-
-// The helicopter state's name: the dragonfly carries the hero and the wing has to wait.
-constexpr int kHelicopterStateName = 2;
-
-}  // namespace
-
 GameControlLayer* GameControlLayer::create() {
     auto* layer = new (std::nothrow) GameControlLayer();
     if (layer && layer->init()) {
@@ -99,6 +92,13 @@ void GameControlLayer::addWingBtn() {
     if (getChildByTag(kWingMenuTag)) return;
     auto* image = sprig::Sprite::createWithSpriteFrameName("itemCircle.png");
     if (!image) return;
+    // The wing on the button says what it does, as on the tutorial's last page.
+    if (auto* wing = sprig::Sprite::createWithSpriteFrameName("wingItem.png")) {
+        const sprig::Size circle = image->getContentSize();
+        wing->setPosition(circle.width * 0.5f, circle.height * 0.5f);
+        wing->setScale(2.0f);
+        image->addChild(wing);
+    }
     auto* item = sprig::MenuItemSprite::create(image, image, [this](sprig::Ref* sender) { wingCallback(sender); });
     wingMenu_ = sprig::Menu::create({item});
     addChild(wingMenu_, 0);
@@ -111,7 +111,7 @@ void GameControlLayer::wingCallback(sprig::Ref* sender) {
     JumpHero* hero = world ? world->getHero() : nullptr;
     if (!hero) return;
     if (hero->getJustDrop()) return;
-    if (hero->getState() && hero->getState()->getStateName() == kHelicopterStateName) return;
+    if (hero->getState() && hero->getState()->getStateName() == HeroState::kHelicopter) return;
     hero->eatWingItem();
     if (wingMenu_) {
         wingMenu_->removeFromParent();
