@@ -5,6 +5,7 @@
 
 #include "App/AppSettings.h"
 #include "Front/FrontAtlases.h"
+#include "Front/FrontBackground.h"
 #include "Front/GameStartLayer.h"
 #include "Front/HelpLayer1.h"
 #include "Front/SwitchWidget.h"
@@ -64,11 +65,7 @@ bool GameSettingLayer::init() {
     const float w = GameUtils::getVisibleWidth();
     const float h = GameUtils::getVisibleHeight();
 
-    if (sprig::Sprite* bg = sprig::Sprite::create("JumpGame/bg.png")) {
-        bg->setPosition(GameUtils::pointOffsetCenter(0, 0));
-        bg->setScaleY(GameUtils::getSpriteYScaleRate(bg));
-        addChild(bg, -2);
-    }
+    addFrontBackground(this, -2);
     evaluationCaption_ = nullptr;
     helpCaption_ = nullptr;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Front/FrontAtlases.h"
+#include "Front/FrontBackground.h"
 #include "Front/GameSettingLayer.h"
 #include "Front/HelpLayer1.h"
 #include "Front/TitleSprite.h"
@@ -77,11 +78,7 @@ bool GameStartLayer::init() {
     const float w = GameUtils::getVisibleWidth();
     const float h = GameUtils::getVisibleHeight();
 
-    if (sprig::Sprite* bg = sprig::Sprite::create("JumpGame/bg.png")) {
-        bg->setPosition(GameUtils::pointOffsetCenter(0, 0));
-        bg->setScaleY(GameUtils::getSpriteYScaleRate(bg));
-        addChild(bg, 1);
-    }
+    addFrontBackground(this, 1);
     if (sprig::Sprite* light = sprig::Sprite::create("JumpGame/light.png")) {
         light->setScale(2.0f);
         light->setPosition(w * 0.5f, h * 0.5f + 170);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Front/FrontAtlases.h"
+#include "Front/FrontBackground.h"
 #include "Game/Boards/JumpBoard.h"
 #include "Game/Boards/NormalBoard.h"
 #include "Game/Hero/JumpHero.h"
@@ -33,11 +34,7 @@ float setUp(sprig::Layer* page) {
         [page](sprig::Acceleration* a, sprig::Event* e) { page->onAcceleration(a, e); });
     sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(accel, page);
 
-    if (sprig::Sprite* bg = sprig::Sprite::create("JumpGame/bg.png")) {
-        bg->setPosition(GameUtils::pointOffsetCenter(0, 0));
-        bg->setScaleY(GameUtils::getSpriteYScaleRate(bg));
-        page->addChild(bg, -2);
-    }
+    addFrontBackground(page, -2);
     return sprig::KeyValueStore::getInstance().getFloatForKey("HeroXFactorKey", 40.0f);
 }
 
