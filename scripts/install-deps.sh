@@ -7,7 +7,7 @@ packages=(
   libstb-dev libtinyxml2-dev libsqlite3-dev zlib1g-dev libssl-dev libfontconfig-dev
   fonts-liberation fonts-wqy-microhei fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  openjdk-17-jdk-headless
+  default-jdk-headless
   xvfb xauth
   clang-14 libclang-rt-14-dev
 )

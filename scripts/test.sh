@@ -7,9 +7,15 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
+# The JVM tests need a JDK: the system's default one, or whichever javac is on the path.
+if [ -z "${JAVA_HOME:-}" ]; then
+  if [ -d /usr/lib/jvm/default-java ]; then JAVA_HOME=/usr/lib/jvm/default-java
+  elif command -v javac >/dev/null; then JAVA_HOME="$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")"
+  fi
+fi
+if [ -n "${JAVA_HOME:-}" ]; then export JAVA_HOME; fi
 "$root/scripts/build.sh"
 build="${BOP42_BUILD_DIR:-$root/build}"
-export JAVA_HOME="${JAVA_HOME:-/usr/lib/jvm/default-java}"
 results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600) | tee -a "$results"
