@@ -41,4 +41,5 @@ while read -r f t; do
   failed=$((failed + f))
   total=$((total + t))
 done < <(sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 \2/p' "$results")
-echo "summary: $((total - failed)) passed, ${failed} failed"
+skipped="$(grep -c '(Skipped)' "$results" || true)"
+echo "summary: $((total - failed - skipped)) passed, ${failed} failed, ${skipped} skipped"
