@@ -63,7 +63,9 @@ TEST_P(PauseWaysTest, ContinueStartsTheGameMusicAgain) {
     EXPECT_EQ(audio().count("playEffect", "button.wav"), 1);
     ASSERT_EQ(audio().count("playMusic", "game_bg.mp3"), 1);
     for (const auto& call : audio().calls()) {
-        if (call.what == "playMusic") EXPECT_TRUE(call.loop);
+        if (call.what == "playMusic") {
+            EXPECT_TRUE(call.loop);
+        }
     }
     EXPECT_FALSE(world_->getIsPaused());
     EXPECT_EQ(pauseLayer(), nullptr);
@@ -166,6 +168,16 @@ TEST_F(ExitMenuTest, QuitEndsTheApplicationAndContinueClosesTheMenu) {
     again->quickGameCallback(nullptr);
     EXPECT_TRUE(sprig::Director::getInstance()->isEnding());
     EXPECT_TRUE(audio().calls().empty());
+}
+
+TEST_F(ExitMenuTest, CoversTheScreenOnAHostThatIsOffTheOrigin) {
+    auto* host = show(sprig::Layer::create());
+    host->setPosition(0, -46);  // where the settlement screen comes to rest in the scrolled world
+    auto* exit = EndGameMenuLayer::create();
+    host->addChild(exit, EndGameMenuLayer::kZOrder, EndGameMenuLayer::kTag);
+    const sprig::Vec2 origin = exit->convertToWorldSpace(sprig::Vec2(0, 0));
+    EXPECT_FLOAT_EQ(origin.x, 0.0f);
+    EXPECT_FLOAT_EQ(origin.y, 0.0f);
 }
 
 TEST_F(ExitMenuTest, SwallowsTapsMeantForWhatIsBelow) {

@@ -138,15 +138,22 @@ protected:
     }
     static void send(const sprig::InputEvent& event) { sprig::Director::getInstance()->handleInput(event); }
     void tap(float x, float y) {
-        send({sprig::InputType::TouchDown, x, y});
+        sprig::InputEvent event;
+        event.type = sprig::InputType::TouchDown;
+        event.x = x;
+        event.y = y;
+        send(event);
         step(1);
-        send({sprig::InputType::TouchUp, x, y});
+        event.type = sprig::InputType::TouchUp;
+        send(event);
         step(1);
     }
     void pressBack() {
-        sprig::InputEvent down{sprig::InputType::KeyDown};
+        sprig::InputEvent down;
+        down.type = sprig::InputType::KeyDown;
         down.key = sprig::KeyCode::Back;
-        sprig::InputEvent up{sprig::InputType::KeyUp};
+        sprig::InputEvent up;
+        up.type = sprig::InputType::KeyUp;
         up.key = sprig::KeyCode::Back;
         send(down);
         send(up);

@@ -38,6 +38,9 @@ void EndGameMenuLayer::initMenu() {
 
 void EndGameMenuLayer::onEnter() {
     sprig::Layer::onEnter();
+    // The settlement screen is part of the scrolled world and rests a little off the screen's origin;
+    // the menu lines itself up with the screen so that its veil covers all of it.
+    if (sprig::Node* parent = getParent()) setPosition(parent->convertToNodeSpace(sprig::Vec2(0, 0)));
     MenuLayerParts::blockTouchesBelow(this);
 }
 
