@@ -1,67 +1,20 @@
 // The real program, run headless the way a fresh machine's test run starts it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "ProgramRun.h"
 #include "engine/assets/ImageCodec.h"
 #include "support/JsonReader.h"
 
 namespace {
 
-#ifdef BOP42_EXE
-constexpr const char* kProgram = BOP42_EXE;
-#else
-constexpr const char* kProgram = nullptr;
-#endif
+using e2e::Outcome;
 
-struct Outcome {
-    int status = -1;
-    std::string err;
-};
-
-class Bop42Program : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!kProgram) GTEST_SKIP() << "built without the bop42 program";
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bop42-e2e-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-
-    // Runs the program in the test's directory with `args`, stderr kept, stdout dropped.
-    Outcome run(const std::string& args) const {
-        const std::string errFile = (dir_ / "stderr.txt").string();
-        const std::string command = "cd '" + dir_.string() + "' && '" + kProgram + "' " + args +
-                                    " >/dev/null 2>'" + errFile + "' </dev/null";
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.err = read(errFile);
-        return o;
-    }
-    static std::string read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::filesystem::path dir_;
-};
+class Bop42Program : public e2e::ProgramTest {};
 
 TEST_F(Bop42Program, AHeadlessRunLeavesItsScreenshotAndDump) {
     const Outcome o = run("--headless --frames 120 --screenshot 60:demo.png --dump d.json --data-dir data");

@@ -4,27 +4,17 @@
 // Every look is a fresh run from frame 0 that stops at the frame in question and dumps the scene.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "support/JsonReader.h"
 
 namespace {
 
-#ifdef BOP42_EXE
-constexpr const char* kProgram = BOP42_EXE;
-#else
-constexpr const char* kProgram = nullptr;
-#endif
 
 using bop42test::JsonReader;
 using bop42test::JsonValue;
@@ -98,19 +88,11 @@ struct Look {
     }
 };
 
-class LongRun : public ::testing::Test {
+class LongRun : public e2e::ProgramTest {
 protected:
     void SetUp() override {
-        if (!kProgram) GTEST_SKIP() << "built without the bop42 program";
+        e2e::ProgramTest::SetUp();
         ASSERT_TRUE(std::filesystem::exists(scriptFile())) << scriptFile();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bop42-longrun-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
     // The recorded run up to `frames`, from a data folder of its own (so the tutorial shows first).
@@ -118,24 +100,14 @@ protected:
         const std::string tag = std::to_string(frames);
         const std::filesystem::path data = dir_ / ("data" + tag);
         const std::filesystem::path dump = dir_ / ("d" + tag + ".json");
-        const std::string command = "cd '" + dir_.string() + "' && '" + kProgram +
-                                    "' --headless --size 640x960 --seed 3 --input '" + scriptFile().string() +
-                                    "' --data-dir '" + data.string() + "' --frames " + tag + " --dump '" +
-                                    dump.string() + "' >/dev/null 2>'" + (dir_ / "stderr.txt").string() +
-                                    "' </dev/null";
-        const int raw = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir_ / "stderr.txt");
+        const e2e::Outcome o = run("--headless --size 640x960 --seed 3 --input '" + scriptFile().string() +
+                                   "' --data-dir '" + data.string() + "' --frames " + tag + " --dump '" +
+                                   dump.string() + "'");
+        EXPECT_EQ(o.status, 0) << o.err;
         Look look(JsonReader::parse(read(dump)));
         EXPECT_EQ(num(look.dump, "frames"), frames);
         return look;
     }
-    static std::string read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     struct Moment {
         int frame;
         const char* what;
@@ -149,8 +121,6 @@ protected:
             m.check(look);
         }
     }
-
-    std::filesystem::path dir_;
 };
 
 TEST_F(LongRun, MonstersFromFloorTenAreEatenStompedAndDeadlyFromBelow) {
