@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "StoreFixture.h"
 #include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
@@ -19,28 +20,8 @@ using sprig::KeyValueStore;
 
 namespace {
 
-class KeyValueStoreTest : public ::testing::Test {
+class KeyValueStoreTest : public StoreFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("bop42-store-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = (dir / "bop42.sqlite").string();
-        sprig::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    void TearDown() override {
-        sprig::resetLogSink();
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir);
-    }
-    std::vector<std::string> storeLines() const {
-        std::vector<std::string> out;
-        std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
-                     [](const std::string& l) { return l.rfind("STORE: ", 0) == 0; });
-        return out;
-    }
     std::vector<fs::path> damagedCopies() const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(dir))
@@ -60,10 +41,6 @@ protected:
         fs::remove(file);
         return bytes;
     }
-
-    fs::path dir;
-    std::string file;
-    std::vector<std::string> lines;
 };
 
 TEST_F(KeyValueStoreTest, MissingKeysGiveTheDefault) {

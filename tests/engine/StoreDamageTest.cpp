@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "StoreFixture.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -24,28 +25,8 @@ using sprig::KeyValueStore;
 
 namespace {
 
-class StoreDamageTest : public ::testing::Test {
+class StoreDamageTest : public StoreFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("bop42-store-damage-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = (dir / "bop42.sqlite").string();
-        sprig::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    void TearDown() override {
-        sprig::resetLogSink();
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir);
-    }
-    std::vector<std::string> storeLines() const {
-        std::vector<std::string> out;
-        std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
-                     [](const std::string& l) { return l.rfind("STORE: ", 0) == 0; });
-        return out;
-    }
     int movedAside() const {
         int n = 0;
         for (const auto& e : fs::directory_iterator(dir)) {
@@ -77,10 +58,6 @@ protected:
         f.seekp(at);
         f.put(value);
     }
-
-    fs::path dir;
-    std::string file;
-    std::vector<std::string> lines;
 };
 
 // Files SQLite still opens, but that a store cannot keep: each is moved aside and a fresh store started.
