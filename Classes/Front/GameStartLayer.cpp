@@ -33,9 +33,11 @@ struct Glyph {
     float depth;
 };
 
+// "Bop42": the word, then the number, over the same width as before; each glyph keeps its own drop
+// height, and the gaps between neighbours within "Bop" and within "42" are unchanged.
 constexpr Glyph kEnglishGlyphs[] = {
-    {"four.png", -167, 256}, {"two.png", -64, 259}, {"b_bop.png", 40, 228},
-    {"o_bop.png", 123, 263}, {"p_bop.png", 189, 258},
+    {"b_bop.png", -169, 228}, {"o_bop.png", -86, 263}, {"p_bop.png", -20, 258},
+    {"four.png", 76, 256},    {"two.png", 179, 259},
 };
 constexpr Glyph kChineseGlyphs[] = {
     {"bop-zh.png", -160, 258}, {"ok-zh.png", -30, 273}, {"four.png", 80, 259}, {"two.png", 190, 263},

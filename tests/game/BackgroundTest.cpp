@@ -131,7 +131,11 @@ TEST_P(FinalFallTest, HangsTwoPicturesBelowAndFadesTheVeilIn) {
     ASSERT_NE(veil, nullptr);
     EXPECT_EQ(children[before + 2], veil);
     EXPECT_FLOAT_EQ(veil->getPositionY(), a->getPositionY() - 2 * a->getContentSize().height);
-    EXPECT_FLOAT_EQ(veil->getContentSize().height, 960 * 3);
+    // No edge in the sky: the veil runs from the lower picture's foot to a screen above the column.
+    const sprig::Sprite* top = bg_->getColumn().back();
+    EXPECT_GE(veil->getPositionY() + veil->getContentSize().height,
+              top->getPositionY() + top->getContentSize().height + 960);
+    EXPECT_LE(veil->getPositionY(), b->getPositionY() - b->getContentSize().height);
     EXPECT_EQ(veil->getOpacity(), 0);
     step(30);
     EXPECT_GT(veil->getOpacity(), 0);

@@ -40,7 +40,7 @@ TEST_F(ItemTest, BubbleWithItsIcon) {
     };
     const Case cases[] = {{EatItemType::DragonFly, "dragonFlyItem.png"},
                           {EatItemType::Wing, "wingItem.png"},
-                          {EatItemType::DefenceBall, nullptr}};
+                          {EatItemType::DefenceBall, "defenceBall.png"}};
     for (const Case& c : cases) {
         EatItem* item = EatItem::create(c.type);
         ASSERT_NE(item, nullptr);
@@ -48,11 +48,6 @@ TEST_F(ItemTest, BubbleWithItsIcon) {
         EXPECT_EQ(item->getWidth(), 50);
         EXPECT_EQ(item->getHeight(), 50);
         EXPECT_EQ(item->getSpriteFrame()->getName(), "itemBg.png");
-        if (!c.icon) {
-            EXPECT_EQ(item->getChildrenCount(), 0u);
-            EXPECT_EQ(EatItem::getFrameNameByType(c.type), "");
-            continue;
-        }
         EXPECT_EQ(EatItem::getFrameNameByType(c.type), c.icon);
         ASSERT_EQ(item->getChildrenCount(), 1u);
         auto* icon = static_cast<sprig::Sprite*>(item->getChildren()[0]);

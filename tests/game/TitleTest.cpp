@@ -1,6 +1,8 @@
 // The title screen: what it loads and plays, the glyphs by language, the mouth shot and the sign hits,
 // and where each sign leads.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Front/GameSettingLayer.h"
@@ -51,9 +53,10 @@ TEST_F(TitleTest, GlyphsFollowTheUserLanguageAndFallIntoPlace) {
         const char* language;
         std::vector<std::string> frames;
     };
+    // The frames as they read from left to right once landed: "Bop42" in English, "蹦蹦42" in Chinese.
     const Case cases[] = {
-        {"en", {"four.png", "two.png", "b_bop.png", "o_bop.png", "p_bop.png"}},
-        {"fr", {"four.png", "two.png", "b_bop.png", "o_bop.png", "p_bop.png"}},
+        {"en", {"b_bop.png", "o_bop.png", "p_bop.png", "four.png", "two.png"}},
+        {"fr", {"b_bop.png", "o_bop.png", "p_bop.png", "four.png", "two.png"}},
         {"zh", {"bop-zh.png", "ok-zh.png", "four.png", "two.png"}},
     };
     for (const Case& c : cases) {
@@ -61,11 +64,14 @@ TEST_F(TitleTest, GlyphsFollowTheUserLanguageAndFallIntoPlace) {
         bop42test::LogCapture log;
         GameStartLayer* title = openTitle();
         EXPECT_TRUE(log.contains(std::string("language:") + c.language));
-        std::vector<std::string> frames;
+        std::vector<std::pair<float, std::string>> byX;
         for (TitleSprite* glyph : title->getTitleSprites()) {
-            frames.push_back(glyph->describeContent());
+            byX.emplace_back(glyph->getTargetPosition().x, glyph->describeContent());
             EXPECT_GT(glyph->getPositionY(), sprig::Director::getInstance()->getVisibleSize().height);
         }
+        std::sort(byX.begin(), byX.end());
+        std::vector<std::string> frames;
+        for (const auto& glyph : byX) frames.push_back(glyph.second);
         EXPECT_EQ(frames, c.frames) << c.language;
         step(120);  // 0.5 s wait and at most 1 s of fall
         for (TitleSprite* glyph : title->getTitleSprites()) {

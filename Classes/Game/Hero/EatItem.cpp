@@ -23,7 +23,7 @@ std::string EatItem::getFrameNameByType(const EatItemType& type) {
     switch (type) {
         case EatItemType::DragonFly: return "dragonFlyItem.png";
         case EatItemType::Wing: return "wingItem.png";
-        case EatItemType::DefenceBall: break;
+        case EatItemType::DefenceBall: return "defenceBall.png";  // the ball it gives, as it circles the hero
     }
     return std::string();
 }
@@ -35,8 +35,6 @@ void EatItem::extraInit() {
     const sprig::Size& size = getContentSize();
     width = static_cast<int>(size.width);
     height = static_cast<int>(size.height);
-    // The defence ball is the empty bubble.
-    if (type == EatItemType::DefenceBall) return;
     if (auto* icon = sprig::Sprite::createWithSpriteFrameName(getFrameNameByType(type))) {
         addChild(icon, 0);
         icon->setPosition(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);

@@ -113,8 +113,13 @@ void GameBackGroundLayer::addPictureIntoBottom() {
         veilTop = first->getPositionY();
     }
 
-    veil_ = sprig::LayerColor::create(sprig::Color4B(0, 0, 0, 0), w, h * 3);
+    // The veil reaches from the foot of the lower hung picture to a screen above the column's top, so
+    // that no edge of it ever crosses the sky the fall or the settlement screen shows.
+    const float veilBottom = veilTop - 2 * pictureHeight;
+    const sprig::Sprite* top = column_.back();
+    const float columnTop = top->getPositionY() + top->getContentSize().height;
+    veil_ = sprig::LayerColor::create(sprig::Color4B(0, 0, 0, 0), w, columnTop - veilBottom + h);
     addChild(veil_, 0);
-    veil_->setPositionY(veilTop - 2 * pictureHeight);
+    veil_->setPositionY(veilBottom);
     veil_->runAction(sprig::FadeTo::create(1.0f, kVeilOpacity));
 }
