@@ -1,10 +1,11 @@
 """Sound recipes -> sound files, for build_assets.py.
 
 Effects: assets/sound/effects.txt, one sound a line:
-    name.wav | length in seconds | layer + layer + ...
+    name.wav | length in seconds | layer + layer + ... [| peak in dBFS]
   each layer is the sox effect chain that follows "sox -n" (starting with "synth"); the layers are
-  mixed, cut or padded to the length and brought to a peak of -3 dBFS. sox runs in repeatable mode,
-  so noise comes out the same every time.
+  mixed, cut or padded to the length and brought to the peak (-3 dBFS unless the line gives one; a
+  steady tone sounds louder than a short burst of the same peak, so it gets a lower one). sox runs in
+  repeatable mode, so noise comes out the same every time.
 
 Music: assets/sound/<name>.song, a small tracker score (see the comments in those files), rendered
 by the little chip synthesiser below into a loop whose tails wrap round to its start (so it loops
@@ -42,14 +43,22 @@ def list_sounds(folder):
             if not line or line.startswith("#"):
                 continue
             parts = [p.strip() for p in line.split("|")]
-            if len(parts) != 3 or not parts[0].endswith(".wav"):
-                raise SoundError(f"{effects}:{no}: expected \"name.wav | seconds | layers\"")
+            if len(parts) not in (3, 4) or not parts[0].endswith(".wav"):
+                raise SoundError(f"{effects}:{no}: expected \"name.wav | seconds | layers [| peak dB]\"")
             try:
                 length = float(parts[1])
             except ValueError:
                 raise SoundError(f"{effects}:{no}: bad length \"{parts[1]}\"")
+            peak = EFFECT_PEAK_DB
+            if len(parts) == 4:
+                try:
+                    peak = float(parts[3])
+                except ValueError:
+                    raise SoundError(f"{effects}:{no}: bad peak \"{parts[3]}\"")
+                if peak > 0:
+                    raise SoundError(f"{effects}:{no}: the peak {parts[3]} dBFS is above full scale")
             layers = [l.split() for l in parts[2].split(" + ")]
-            sounds.append(Sound(parts[0], effects, "effect", (length, layers, no)))
+            sounds.append(Sound(parts[0], effects, "effect", (length, layers, no, peak)))
     for n in sorted(os.listdir(folder)):
         if n.endswith(".song"):
             sounds.append(Sound(n[:-5] + ".mp3", os.path.join(folder, n), "song", None))
@@ -70,7 +79,7 @@ def build(sound, outdir, work):
 
 
 def build_effect(sound, outdir, work):
-    length, layers, no = sound.data
+    length, layers, no, peak = sound.data
     where = f"{sound.recipe}:{no} ({sound.name})"
     parts = []
     for i, layer in enumerate(layers):
@@ -84,7 +93,7 @@ def build_effect(sound, outdir, work):
         run(["sox", "-R", "-m"] + parts + [mixed], where)
     out = os.path.join(outdir, sound.name)
     run(["sox", "-R", mixed, "-b", "16", out, "pad", "0", str(length), "trim", "0", str(length),
-         "gain", "-n", str(EFFECT_PEAK_DB)], where)
+         "gain", "-n", str(peak)], where)
 
 
 # --- the chip synthesiser for the songs ---------------------------------------------------------
