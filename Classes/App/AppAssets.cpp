@@ -11,6 +11,7 @@ constexpr const char* kPictures[] = {
     "JumpGame/bg.png",          "JumpGame/light.png",         "JumpGame/bg0.png",
     "JumpGame/bg1.png",         "JumpGame/bg2.png",           "JumpGame/accelerateTip.png",
     "JumpGame/sliderTrack.png", "JumpGame/sliderProgress.png", "JumpGame/sliderThumb.png",
+    "JumpGame/arrowKeyTip.png",
 };
 
 }  // namespace

@@ -29,6 +29,7 @@ bool HelpLayer1::init() {
     initBottomBoards();
     schedule(&HelpLayer1::update, 0.016f);
     addTiltPicture();
+    if (!sprig::Device::hasMotionSensor()) addArrowKeys();
     return true;
 }
 
@@ -46,6 +47,38 @@ void HelpLayer1::addTiltPicture() {
     addChild(tiltPicture_, 0);
 }
 
+void HelpLayer1::addArrowKeys() {
+    // The phone takes 0.5 s to tilt left, then 0.5 s to tilt right: each key is down for its half.
+    const float w = GameUtils::getVisibleWidth();
+    auto press = [](float side, float delay) {
+        return sprig::RepeatForever::create(sprig::Sequence::create(
+            {sprig::DelayTime::create(delay), sprig::ScaleTo::create(0.08f, 0.86f * side, 0.86f),
+             sprig::DelayTime::create(0.34f), sprig::ScaleTo::create(0.08f, side, 1.0f),
+             sprig::DelayTime::create(0.5f - delay)}));
+    };
+    leftKey_ = sprig::Sprite::create("JumpGame/arrowKeyTip.png");
+    rightKey_ = sprig::Sprite::create("JumpGame/arrowKeyTip.png");
+    if (!leftKey_ || !rightKey_) {
+        leftKey_ = rightKey_ = nullptr;
+        return;
+    }
+    leftKey_->setScaleX(-1);  // the same key, pointing left
+    leftKey_->setPosition(w * 0.5f - 190, 400);
+    rightKey_->setPosition(w * 0.5f + 190, 400);
+    leftKey_->runAction(press(-1, 0));
+    rightKey_->runAction(press(1, 0.5f));
+    addChild(leftKey_, 0);
+    addChild(rightKey_, 0);
+}
+
+void HelpLayer1::removeTips() {
+    for (sprig::Sprite** tip : {&tiltPicture_, &leftKey_, &rightKey_}) {
+        if (!*tip) continue;
+        (*tip)->removeFromParent();
+        *tip = nullptr;
+    }
+}
+
 void HelpLayer1::onAcceleration(sprig::Acceleration* acceleration, sprig::Event*) {
     helppage::applyTilt(hero_, *acceleration, xFactor_);
 }
@@ -56,10 +89,7 @@ void HelpLayer1::update(float dt) {
     const float x = hero_->getPositionX();
     if (x > kLeftGoalX && x < kRightGoalX) return;
     done_ = true;
-    if (tiltPicture_) {
-        tiltPicture_->removeFromParent();
-        tiltPicture_ = nullptr;
-    }
+    removeTips();
     helppage::setCaption(label_, "HowToPlay5");
     runAction(sprig::Sequence::create({sprig::DelayTime::create(2.0f), sprig::CallFunc::create([this] { goNextTip(); })}));
 }

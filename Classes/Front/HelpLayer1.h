@@ -1,5 +1,6 @@
 #pragma once
-// Tutorial page 1: tilt the device until the hero reaches either side of the screen.
+// Tutorial page 1: tilt the device until the hero reaches either side of the screen. Where there is no
+// motion sensor, the arrow keys stand beside the rocking phone and press in time with it.
 #include <deque>
 
 #include "engine/scene/Layer.h"
@@ -35,6 +36,8 @@ public:
     float getXFactor() const { return xFactor_; }
     const std::deque<JumpBoard*>& getBoards() const { return boards_; }
     sprig::Sprite* getTiltPicture() const { return tiltPicture_; }
+    sprig::Sprite* getLeftKey() const { return leftKey_; }
+    sprig::Sprite* getRightKey() const { return rightKey_; }
     bool getDone() const { return done_; }
 
     HelpLayer1() = default;
@@ -42,11 +45,15 @@ public:
 
 private:
     void addTiltPicture();
+    void addArrowKeys();
+    void removeTips();
 
     sprig::Label* label_ = nullptr;
     JumpHero* hero_ = nullptr;
     float xFactor_ = 40.0f;
     std::deque<JumpBoard*> boards_;  // children of the page, not owned here
     sprig::Sprite* tiltPicture_ = nullptr;
+    sprig::Sprite* leftKey_ = nullptr;   // both null where a motion sensor steers
+    sprig::Sprite* rightKey_ = nullptr;
     bool done_ = false;
 };

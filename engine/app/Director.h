@@ -139,6 +139,11 @@ class Device {
 public:
     static void setAccelerometerEnabled(bool enabled) { Director::getInstance()->setAccelerometerEnabled(enabled); }
     static void setAccelerometerInterval(float seconds) { Director::getInstance()->setAccelerometerInterval(seconds); }
+    // False where tilt can only come from keys or a stick (and before a platform is set).
+    static bool hasMotionSensor() {
+        const Platform* platform = Director::getInstance()->getPlatform();
+        return platform && platform->hasMotionSensor();
+    }
 };
 
 }  // namespace sprig

@@ -106,6 +106,9 @@ public:
 
     // Accelerometer: the platform may stop reading the sensor when disabled.
     virtual void setAccelerometerEnabled(bool enabled) = 0;
+    // Whether tilt can come from a motion sensor (the device's own or a gamepad's); without one the
+    // player steers with keys or a stick, and screens that teach tilting say so.
+    virtual bool hasMotionSensor() const = 0;
 
     // The device's language as an ISO 639-1 code ("en", "zh", ...), from the system locale.
     virtual std::string preferredLanguage() = 0;

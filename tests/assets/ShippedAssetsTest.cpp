@@ -100,7 +100,7 @@ TEST_F(ShippedAssetsTest, ImageFilesAndSoundsResolve) {
     const char* names[] = {
         "JumpGame/bg.png", "JumpGame/bg0.png", "JumpGame/bg1.png", "JumpGame/bg2.png", "JumpGame/light.png",
         "JumpGame/accelerateTip.png", "JumpGame/sliderTrack.png", "JumpGame/sliderProgress.png",
-        "JumpGame/sliderThumb.png", "game_bg.mp3", "home_bg.mp3", "score_bg.wav", "start_game.wav", "button.wav",
+        "JumpGame/sliderThumb.png", "JumpGame/arrowKeyTip.png", "game_bg.mp3", "home_bg.mp3", "score_bg.wav", "start_game.wav", "button.wav",
         "crabEffect.wav", "bird.wav", "normalBoard.wav", "mushroom.wav", "monsterDie.wav", "cloudBoard.wav",
         "confirmScore.wav", "defenceBall.wav", "die.wav", "dragonFly.wav", "mouthOut.wav", "wing.wav", "square.wav"};
     for (const char* name : names) EXPECT_FALSE(files().fullPathForFilename(name).empty()) << name;

@@ -32,6 +32,7 @@ public:
     void startTextInput() override {}
     void stopTextInput() override {}
     void setAccelerometerEnabled(bool) override {}
+    bool hasMotionSensor() const override { return false; }
     std::string preferredLanguage() override { return "en"; }
     bool openUrl(const std::string& url) override {
         opened.push_back(url);

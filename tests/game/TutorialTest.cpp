@@ -11,6 +11,7 @@
 #include "Game/Monsters/Monster.h"
 #include "TitleFixture.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 
 namespace {
@@ -26,6 +27,43 @@ protected:
         hero->setVelocity(sprig::Vec2(0, hero->getVelocity().y));
     }
 };
+
+// Where tilt can only come from the keys, page one shows them beside the phone, each pressing in its half
+// of the phone's rock; reaching an edge clears them with the phone.
+TEST_F(TutorialTest, PageOneShowsTheArrowKeysOnlyWithoutAMotionSensor) {
+    for (const bool sensor : {true, false}) {
+        bop42test::platform().setMotionSensor(sensor);
+        HelpLayer1* page = show(HelpLayer1::create());
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->getTiltPicture(), nullptr);
+        if (sensor) {
+            EXPECT_EQ(page->getLeftKey(), nullptr);
+            EXPECT_EQ(page->getRightKey(), nullptr);
+            continue;
+        }
+        sprig::Sprite* left = page->getLeftKey();
+        sprig::Sprite* right = page->getRightKey();
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(right, nullptr);
+        EXPECT_NE(left->describeContent().find("arrowKeyTip.png"), std::string::npos) << left->describeContent();
+        const sprig::Vec2 phone = page->getTiltPicture()->getPosition();
+        EXPECT_LT(left->getPositionX(), phone.x - 120);
+        EXPECT_GT(right->getPositionX(), phone.x + 120);
+        EXPECT_LT(left->getScaleX(), 0) << "the left key is the right one mirrored";
+        step(15);  // the phone tilts left: the left key is down
+        EXPECT_LT(left->getScaleY(), 0.9f);
+        EXPECT_FLOAT_EQ(right->getScaleY(), 1.0f);
+        step(30);  // the phone tilts right
+        EXPECT_FLOAT_EQ(left->getScaleY(), 1.0f);
+        EXPECT_LT(right->getScaleY(), 0.9f);
+        holdAt(page->getHero(), 20);
+        step(2);
+        ASSERT_TRUE(page->getDone());
+        EXPECT_EQ(page->getLeftKey(), nullptr);
+        EXPECT_EQ(page->getRightKey(), nullptr);
+    }
+    bop42test::platform().setMotionSensor(true);
+}
 
 TEST_F(TutorialTest, PageOneIsDoneNearEitherEdgeOnce) {
     struct Case {

@@ -38,6 +38,7 @@ void EngineTest::SetUp() {
     installTestPlatform();
     sprig::Director::getInstance()->reset();
     platform().recordingAudio().clear();
+    platform().setMotionSensor(true);
 }
 
 void EngineTest::TearDown() {

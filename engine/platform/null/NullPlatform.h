@@ -58,6 +58,7 @@ public:
     void startTextInput() override { textInput_ = true; }
     void stopTextInput() override { textInput_ = false; }
     void setAccelerometerEnabled(bool enabled) override { accelerometer_ = enabled; }
+    bool hasMotionSensor() const override { return motionSensor_; }
     std::string preferredLanguage() override { return language_; }
     bool openUrl(const std::string& url) override { openedUrls_.push_back(url); return true; }
     double nowSeconds() override { return 0; }
@@ -65,6 +66,7 @@ public:
 
     void setFrameSize(int w, int h) { width_ = w; height_ = h; }
     void setLanguage(const std::string& code) { language_ = code; }
+    void setMotionSensor(bool present) { motionSensor_ = present; }  // a phone has one
     void queue(const InputEvent& event) { pending_.push_back(event); }
     RecordingAudio& recordingAudio() { return audio_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -81,6 +83,7 @@ private:
     std::string language_ = "en";
     bool textInput_ = false;
     bool accelerometer_ = false;
+    bool motionSensor_ = true;
     std::size_t lastQuadCount_ = 0;
     int framesRendered_ = 0;
 };

@@ -46,6 +46,14 @@ void SdlInput::openSensors() {
     }
 }
 
+bool SdlInput::hasMotionSensor() const {
+    if (controller_ && controllerAccel_) return true;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) return true;
+    }
+    return false;
+}
+
 void SdlInput::closeSensors() {
     if (accel_) SDL_SensorClose(accel_);
     accel_ = nullptr;

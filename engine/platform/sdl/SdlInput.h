@@ -28,6 +28,8 @@ public:
     void poll(const InputMapping& mapping, std::vector<InputEvent>& out);
     void setTextInput(bool active) { textInput_ = active; }
     void setTiltEnabled(bool enabled);
+    // A device accelerometer, or a gamepad whose motion sensor gives the tilt.
+    bool hasMotionSensor() const;
 
 private:
     void handle(const SDL_Event& e, const InputMapping& mapping, std::vector<InputEvent>& out);

@@ -159,6 +159,8 @@ public:
     void setAccelerometerEnabled(bool enabled) override {
         if (input_) input_->setTiltEnabled(enabled);
     }
+    // A headless run reads no device at all, so it has none.
+    bool hasMotionSensor() const override { return input_ && input_->hasMotionSensor(); }
 
     std::string preferredLanguage() override {
         if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
