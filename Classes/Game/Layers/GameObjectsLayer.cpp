@@ -8,6 +8,7 @@
 #include "Game/Layers/GameControlLayer.h"
 #include "Game/Layers/GameObjectsLayerDeck.h"
 #include "Game/Layers/GameState.h"
+#include "Game/Layers/RecordFlag.h"
 #include "Game/Monsters/Monster.h"
 #include "Game/Utils/GameGlobal.h"
 #include "Game/Utils/GameUtils.h"
@@ -55,6 +56,7 @@ bool GameObjectsLayer::init() {
     if (hero == nullptr) return false;
     addChild(hero, 2);
     hero->setPosition(W / 2, H / 2);
+    RecordFlag::plant(this, H);
 
     // The board under the hero at the start; taken as it is, not reset.
     if (JumpBoard* first = Singleton<GameGlobal>::instance()->getOneNormalBoard()) {
