@@ -10,7 +10,10 @@ packages=(
   default-jdk-headless
   xvfb xauth
   clang-14 libclang-rt-14-dev
+  emscripten dpkg-dev tcl chromium
 )
+# The web build's tests run under Node; a Node from elsewhere (with its own npm) is kept as it is.
+if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
