@@ -1,5 +1,7 @@
 #include "Front/HelpLayer1.h"
 
+#include <algorithm>
+
 #include "Front/HelpLayer2.h"
 #include "Front/HelpPage.h"
 #include "Game/Hero/JumpHero.h"
@@ -10,6 +12,12 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr float kTiltPictureY = 380;  // the pivot of the rocking phone
+
+}  // namespace
 
 sprig::Scene* HelpLayer1::createScene() {
     sprig::Scene* scene = sprig::Scene::create();
@@ -41,7 +49,7 @@ void HelpLayer1::addTiltPicture() {
     tiltPicture_ = sprig::Sprite::create("JumpGame/accelerateTip.png");
     if (!tiltPicture_) return;
     tiltPicture_->setAnchorPoint(sprig::Vec2(0.5f, 0.2f));
-    tiltPicture_->setPosition(GameUtils::getVisibleWidth() * 0.5f, 380);
+    tiltPicture_->setPosition(GameUtils::getVisibleWidth() * 0.5f, kTiltPictureY);
     tiltPicture_->runAction(sprig::RepeatForever::create(
         sprig::Sequence::create({sprig::RotateTo::create(0.5f, -30), sprig::RotateTo::create(0.5f, 30)})));
     addChild(tiltPicture_, 0);
@@ -50,6 +58,8 @@ void HelpLayer1::addTiltPicture() {
 void HelpLayer1::addArrowKeys() {
     // The phone takes 0.5 s to tilt left, then 0.5 s to tilt right: each key is down for its half.
     const float w = GameUtils::getVisibleWidth();
+    // Level with the middle of the phone, and clear of the floor (a quarter up) on the tallest screens.
+    const float y = std::max(kTiltPictureY + 70, GameUtils::getVisibleHeight() * 0.25f + 80);
     auto press = [](float side, float delay) {
         return sprig::RepeatForever::create(sprig::Sequence::create(
             {sprig::DelayTime::create(delay), sprig::ScaleTo::create(0.08f, 0.86f * side, 0.86f),
@@ -63,8 +73,8 @@ void HelpLayer1::addArrowKeys() {
         return;
     }
     leftKey_->setScaleX(-1);  // the same key, pointing left
-    leftKey_->setPosition(w * 0.5f - 190, 400);
-    rightKey_->setPosition(w * 0.5f + 190, 400);
+    leftKey_->setPosition(w * 0.5f - 190, y);
+    rightKey_->setPosition(w * 0.5f + 190, y);
     leftKey_->runAction(press(-1, 0));
     rightKey_->runAction(press(1, 0.5f));
     addChild(leftKey_, 0);
