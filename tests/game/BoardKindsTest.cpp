@@ -160,7 +160,7 @@ TEST_F(BoardKindsTest, CloudBreaksSinksAndHidesThenReuseRestoresIt) {
     EXPECT_TRUE(board->isVisible());
     EXPECT_FLOAT_EQ(leftHalf->getRotation(), 0);
     EXPECT_FLOAT_EQ(rightHalf->getRotation(), 0);
-    EXPECT_NE(board->getEatItem(), nullptr) << "a cloud keeps an uneaten item";
+    EXPECT_EQ(board->getEatItem(), nullptr) << "an uneaten item goes with the reuse";
     EXPECT_EQ(board->getNumberOfRunningActions(), 0u);
 }
 

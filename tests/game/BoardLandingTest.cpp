@@ -1,4 +1,6 @@
 // The landing test of every board: exact integer boundaries, the item test that runs first, a lost hero.
+#include "Game/Boards/CloudBoard.h"
+#include "Game/Boards/MoveBoard.h"
 #include "Game/Boards/MoveLittleBoard.h"
 #include "Game/Boards/NormalBoard.h"
 #include "Game/Boards/SpringBoard.h"
@@ -131,12 +133,41 @@ TEST_F(BoardLandingTest, SpringAndMoveLittleTopsIgnoreTheirPictures) {
     EXPECT_TRUE(little->checkCollision(hero));
 }
 
-TEST_F(BoardLandingTest, PlainBoardReuseKeepsItsItem) {
-    board->addEatItem(EatItem::create(EatItemType::Wing));
-    board->setVisible(false);
-    board->reuseInit();
-    EXPECT_NE(board->getEatItem(), nullptr);
-    EXPECT_FALSE(board->isVisible());
+// Every kind comes back from its pool as it was made: shown and carrying nothing. A board carries one
+// item at most: a second one dealt onto it takes the first one's place.
+TEST_F(BoardLandingTest, ReuseDropsAnUneatenItemAndABoardCarriesOneItem) {
+    const struct {
+        const char* kind;
+        JumpBoard* board;
+    } cases[] = {
+        {"plain", NormalBoard::create(sprig::Vec2(200, 300))},
+        {"cloud", CloudBoard::create(sprig::Vec2(200, 300))},
+        {"move", MoveBoard::create(sprig::Vec2(200, 300))},
+        {"move-little", MoveLittleBoard::create(sprig::Vec2(200, 300))},
+        {"spring", SpringBoard::create(sprig::Vec2(200, 300))},
+    };
+    auto itemsOn = [](const JumpBoard* b) {
+        int n = 0;
+        for (const sprig::Node* child : b->getChildren()) n += dynamic_cast<const EatItem*>(child) != nullptr;
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        scene->addChild(c.board);
+        EatItem* first = EatItem::create(EatItemType::Wing);
+        c.board->addEatItem(first);
+        EatItem* second = EatItem::create(EatItemType::DragonFly);
+        c.board->addEatItem(second);
+        EXPECT_EQ(c.board->getEatItem(), second);
+        EXPECT_EQ(first->getParent(), nullptr);
+        EXPECT_EQ(itemsOn(c.board), 1);
+
+        c.board->setVisible(false);
+        c.board->reuseInit();
+        EXPECT_EQ(c.board->getEatItem(), nullptr);
+        EXPECT_EQ(itemsOn(c.board), 0);
+        EXPECT_TRUE(c.board->isVisible());
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The game record's pools: filled once, handed out cyclically, carried from run to run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "Game/Boards/JumpBoard.h"
+#include "Game/Hero/EatItem.h"
+#include "Game/Hero/JumpHero.h"
 #include "WorldFixture.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -116,4 +119,49 @@ TEST_F(WorldPools, ResetClearsTheScoreAndGravityStaysPut) {
     EXPECT_EQ(TotalScore, 0);
     EXPECT_FLOAT_EQ(global()->getWorldVelocity().x, 0.0f);
     EXPECT_FLOAT_EQ(global()->getWorldVelocity().y, -0.8f);
+}
+
+// Boards come back from their pools run after run. A climb in which the hero eats nothing must show
+// only the items this run's generator placed (one per item window), never one a board kept from an
+// earlier hand-out, and the next run must not start on a board that still carries one.
+TEST_F(WorldPools, AClimbThatEatsNothingShowsOnlyThisRunsItemsAndTheNextRunStartsBare) {
+    auto bubbles = [](GameObjectsLayer* world, int& boardsWithItems) {
+        boardsWithItems = 0;
+        for (JumpBoard* board : world->getBoards()) {
+            int items = 0;
+            for (const sprig::Node* child : board->getChildren()) items += dynamic_cast<const EatItem*>(child) != nullptr;
+            EXPECT_LE(items, 1) << "a board shows two bubbles";
+            if (items) {
+                EXPECT_NE(board->getEatItem(), nullptr) << "a bubble its board does not point at";
+                ++boardsWithItems;
+            }
+        }
+    };
+
+    GameObjectsLayer* world = startGame();
+    JumpHero* hero = world->getHero();
+    hero->setJustDrop(true);  // passes through boards and items alike: nothing is eaten
+    int most = 0;
+    for (float y = 480; y < 60 * 960.0f; y += 40) {
+        // The hero rises straight up in the middle of the screen; the world follows it.
+        hero->setPosition(320, y);
+        world->setMinPositionY(480 - y);
+        world->setPositionY(480 - y);
+        world->createAndRemoveObjects(0);
+        int withItems = 0;
+        bubbles(world, withItems);
+        most = std::max(most, withItems);
+    }
+    // Items come six floors apart, farther than the world reaches.
+    EXPECT_LE(most, 1);
+    EXPECT_EQ(most, 1) << "the climb passed item floors";
+
+    // Whatever the last run left on the board the next one starts from is gone with the reuse.
+    const int next = global()->normalBoardCursor;
+    global()->normalBoardPool.at(next)->addEatItem(EatItem::create(EatItemType::Wing));
+    world = startGame();
+    int withItems = 0;
+    bubbles(world, withItems);
+    EXPECT_EQ(withItems, 0) << "a run starts with no item in sight";
+    EXPECT_EQ(world->getBoards().front(), global()->normalBoardPool.at(next));
 }

@@ -40,9 +40,9 @@ void CloudBoard::collisionWithHero(JumpHero* hero) {
 
 void CloudBoard::update(float, JumpHero*) {}
 
-// Whole and level again; an item that was not eaten stays.
+// Whole and level again, shown, and without an item the last run left uneaten.
 void CloudBoard::reuseInit() {
-    setVisible(true);
+    JumpBoard::reuseInit();
     stopAllActions();
     for (int tag : {kLeftHalfTag, kRightHalfTag}) {
         if (sprig::Node* half = getChildByTag(tag)) {

@@ -49,7 +49,9 @@ bool JumpBoard::checkCollision(JumpHero* hero) {
 
 void JumpBoard::addEatItem(EatItem* item) {
     if (!item) return;
-    addChild(item);
+    // One item to a board: a bubble the board no longer points at could never be eaten.
+    if (eatItem && eatItem != item) eatItem->removeFromParent();
+    if (item->getParent() != this) addChild(item);
     item->setPosition(static_cast<float>(width * 0.5),
                       static_cast<float>(height + item->getHeight() * 0.5 + 10.0));
     eatItem = item;

@@ -22,5 +22,5 @@ void NormalBoard::collisionWithHero(JumpHero* hero) {
 
 void NormalBoard::update(float, JumpHero*) {}
 
-// A plain board keeps its visibility and an item that was not eaten.
-void NormalBoard::reuseInit() {}
+// As it was made: shown, and without an item the last run left uneaten.
+void NormalBoard::reuseInit() { JumpBoard::reuseInit(); }

@@ -58,8 +58,10 @@ bool GameObjectsLayer::init() {
     hero->setPosition(W / 2, H / 2);
     RecordFlag::plant(this, H);
 
-    // The board under the hero at the start; taken as it is, not reset.
+    // The board under the hero at the start, reset like every other: an item a last run left on it
+    // would be a free one.
     if (JumpBoard* first = Singleton<GameGlobal>::instance()->getOneNormalBoard()) {
+        first->reuseInit();
         first->setPosition(W / 2, H / 4);
         if (first->getParent() == nullptr) addChild(first, 1);
         boards.push_back(first);
