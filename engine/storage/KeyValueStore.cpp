@@ -86,6 +86,26 @@ bool damagedCode(int rc) {
     }
 }
 
+// SQLite's full check of an open file: SQLITE_OK when it passes, SQLITE_CORRUPT when it finds damage, else
+// the code that kept it from running (a full disk, say). The full check, not quick_check: a file whose keys
+// are out of order passes the quick one, and then lookups miss saved values and sets add second rows. The
+// store is a few pages, so it costs nothing.
+int checkIntegrity(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(check);
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    const bool healthy = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+    return healthy ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+constexpr const char* kFailedCheck = "failed its integrity check";
+// How long a write waits for another program's lock on the file (another copy of the game saving).
+constexpr int kBusyTimeoutMs = 5000;
+
 // "file:" URI for a read-only look at a file nobody may write.
 std::string readOnlyUri(const std::string& path) {
     std::string uri = "file:";
@@ -284,6 +304,8 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     std::error_code ec;
     fs::path path(file_);
     if (fs::is_directory(path, ec)) return {Attempt::CannotWrite, "a directory is in its place"};
+    // A pipe or a device would block the open or feed it endless bytes: only a plain file is a store.
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return {Attempt::CannotWrite, "it is not a regular file"};
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);  // failure shows below
 
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -297,29 +319,20 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 1000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         closeDb();
         return {Attempt::CannotWrite, "the file is read-only"};
     }
-    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
                            nullptr)) != SQLITE_OK)
         return fail(rc);
 
-    sqlite3_stmt* check = nullptr;
-    // The full check, not quick_check: a file whose keys are out of order passes the quick one, and then
-    // lookups miss saved values and sets add second rows. The store is a few pages, so it costs nothing.
-    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_step(check);
-    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
-    bool healthy = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
-    sqlite3_finalize(check);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
-    if (!healthy) {
+    if ((rc = checkIntegrity(db_)) == SQLITE_CORRUPT) {
         closeDb();
-        return {Attempt::Damaged, "failed its integrity check"};
+        return {Attempt::Damaged, kFailedCheck};
     }
+    if (rc != SQLITE_OK) return fail(rc);
 
     if ((rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_exec(db_, kProbe, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
@@ -359,11 +372,20 @@ bool KeyValueStore::open(const std::string& file) {
         writable_ = true;
         return true;
     }
-    log("STORE: cannot write %s (%s); running without saving", file_.c_str(), attempt.reason.c_str());
-    if (copyFile) {
-        // Keep what the unwritable file holds readable for the session.
+    std::string damage;
+    std::error_code ec;
+    if (copyFile && fs::is_regular_file(file_, ec)) {
+        // Keep what the unwritable file holds readable for the session, unless it is damaged too.
         int rc = sqlite3_open_v2(readOnlyUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        if (rc != SQLITE_OK) closeDb();
+        if (rc == SQLITE_OK && (rc = checkIntegrity(db_)) == SQLITE_CORRUPT) damage = kFailedCheck;
+        else if (rc != SQLITE_OK && damagedCode(rc)) damage = describe(db_, rc);
+        if (rc != SQLITE_OK || !damage.empty()) closeDb();
+    }
+    if (damage.empty()) {
+        log("STORE: cannot write %s (%s); running without saving", file_.c_str(), attempt.reason.c_str());
+    } else {
+        log("STORE: cannot write %s (%s); it is damaged (%s) and left as it is; running without saving",
+            file_.c_str(), attempt.reason.c_str(), damage.c_str());
     }
     runFromMemory(attempt.reason, db_ != nullptr);
     return false;
@@ -434,6 +456,14 @@ int KeyValueStore::writeOnce(const char* key, const Stored& value) {
 void KeyValueStore::write(const char* key, const Stored& value) {
     if (!key) return;
     ensureOpen();
+    if (inBatch_) {
+        // The batch ends at its first failed write; it is rolled back and made again from memory.
+        if (batchError_ == 0) {
+            const int rc = writeOnce(key, value);
+            if (rc != SQLITE_DONE) batchError_ = rc;
+        }
+        return;
+    }
     int rc = writeOnce(key, value);
     if (rc == SQLITE_DONE || !writable_) return;
     // The file stopped taking writes (disk full, removed, locked): keep playing on what we have.
@@ -513,10 +543,49 @@ void KeyValueStore::deleteValueForKey(const char* key) {
     if (!key) return;
     ensureOpen();
     if (!delete_) return;
+    if (inBatch_ && batchError_ != 0) return;
     sqlite3_bind_text(delete_, 1, key, -1, SQLITE_TRANSIENT);
-    sqlite3_step(delete_);
+    const int rc = sqlite3_step(delete_);
+    if (inBatch_ && rc != SQLITE_DONE) batchError_ = rc;
     sqlite3_reset(delete_);
     sqlite3_clear_bindings(delete_);
+}
+
+bool KeyValueStore::runBatch(const std::function<void()>& change, std::string& reason) {
+    batchError_ = 0;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = describe(db_, rc);
+        return false;
+    }
+    struct Scope {
+        bool& flag;
+        explicit Scope(bool& f) : flag(f) { flag = true; }
+        ~Scope() { flag = false; }
+    };
+    {
+        Scope scope(inBatch_);
+        change();
+    }
+    rc = batchError_ != 0 ? batchError_ : sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    reason = describe(db_, rc);
+    // SQLite may have rolled back already (a full disk does that); otherwise nothing of it may stay.
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void KeyValueStore::batch(const std::function<void()>& change) {
+    if (inBatch_) {
+        change();
+        return;
+    }
+    ensureOpen();
+    std::string reason;
+    if (!db_ || runBatch(change, reason) || !writable_) return;
+    log("STORE: cannot write %s (%s); running without saving", file_.c_str(), reason.c_str());
+    runFromMemory(reason, true);
+    if (db_) runBatch(change, reason);
 }
 
 void KeyValueStore::flush() {

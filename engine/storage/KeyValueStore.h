@@ -1,8 +1,10 @@
 #pragma once
 // The game's saved settings and score board: typed values under string keys, in an SQLite file in the
-// writable directory. Every set is on disk when it returns. A damaged file is moved aside and a fresh
-// store started; a file that cannot be written leaves the game running on values kept in memory.
-// Main thread only.
+// writable directory. Every set is on disk when it returns (each commit is synced before it returns). A
+// change that spans keys goes through batch(): it lands whole or not at all. A damaged file is moved aside
+// and a fresh store started; a file that cannot be written leaves the game running on values kept in
+// memory. Main thread only.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +48,13 @@ public:
     void setStringForKey(const char* key, const std::string& value);
     void deleteValueForKey(const char* key);
 
+    // Runs `change` as one transaction that takes the file's write lock before its first read, so the
+    // values it reads are the ones its sets replace, and another program on the same file waits for it
+    // (or it for them). After a kill or a failed write the file holds all of its sets or none; when the
+    // file stops taking writes, the change is made again on the values kept in memory. A batch inside a
+    // batch joins it.
+    void batch(const std::function<void()>& change);
+
     // Every set is already durable; this folds the write-ahead log into the main file.
     void flush();
     // Every key with its value as text (bools as "true"/"false"), ordered by key.
@@ -65,6 +74,7 @@ private:
     bool read(const char* key, Stored& out);
     void write(const char* key, const Stored& value);
     int writeOnce(const char* key, const Stored& value);
+    bool runBatch(const std::function<void()>& change, std::string& reason);
 
     std::string file_;
     sqlite3* db_ = nullptr;
@@ -73,6 +83,8 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
     bool writable_ = false;
+    bool inBatch_ = false;
+    int batchError_ = 0;  // the first failed write of the batch under way; 0 while all went well
 };
 
 }  // namespace sprig

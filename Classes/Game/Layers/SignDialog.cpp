@@ -97,8 +97,12 @@ void SignDialog::okCallback(sprig::Ref*) {
 void SignDialog::sign() {
     if (!isVisible()) return;  // signed already, or entered unsigned by the settlement screen
     const std::string name = editBox_ ? editBox_->getText() : std::string();
-    sprig::KeyValueStore::getInstance().setStringForKey(kLastPlayerNameKey, name);
-    Singleton<GameGlobal>::instance()->saveScore(TotalScore, name);
+    // The name to offer next time and the board land together.
+    sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
+    store.batch([&] {
+        store.setStringForKey(kLastPlayerNameKey, name);
+        Singleton<GameGlobal>::instance()->saveScore(TotalScore, name);
+    });
     if (auto* settle = dynamic_cast<GameSettleLayer*>(getParent())) settle->initScoreDetail();
     setVisible(false);
 }

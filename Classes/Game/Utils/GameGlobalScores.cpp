@@ -1,5 +1,5 @@
-// The top-three board. It is never kept in memory: every read goes to the key-value store and every
-// change is written back at once (each set is on disk when it returns).
+// The top-three board. It is never kept in memory: every read goes to the key-value store, and a new
+// score is ranked and written back in one batch of the store.
 #include <algorithm>
 
 #include "Game/Utils/GameGlobal.h"
@@ -53,8 +53,10 @@ std::vector<std::pair<int, std::string>> GameGlobal::getAllScoreWithName() {
     return board;
 }
 
-void GameGlobal::saveScore(int score, std::string name) {
-    auto& store = sprig::KeyValueStore::getInstance();
+namespace {
+
+// Ranks `score` into the board held in `store` and writes the board and "LastScoreKey" back.
+void rankIntoBoard(sprig::KeyValueStore& store, int score, std::string name) {
     std::vector<std::pair<int, std::string>> board;
     for (const Place& place : kPlaces) {
         const int stored = store.getIntegerForKey(place.scoreKey, 0);
@@ -72,4 +74,12 @@ void GameGlobal::saveScore(int score, std::string name) {
         store.setStringForKey(kPlaces[i].nameKey, board[i].second);
     }
     if (board.size() > 2) store.setIntegerForKey(kLastScoreKey, board[2].first);
+}
+
+}  // namespace
+
+void GameGlobal::saveScore(int score, std::string name) {
+    auto& store = sprig::KeyValueStore::getInstance();
+    // One batch: the board is read and written under the file's write lock, and lands whole or not at all.
+    store.batch([&] { rankIntoBoard(store, score, std::move(name)); });
 }
