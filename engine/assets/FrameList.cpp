@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/base/DecimalText.h"
+
 namespace sprig {
 namespace {
 
@@ -67,7 +69,7 @@ private:
     bool number(float& v) {
         skipSpace();
         if (p_ != end_ && *p_ == '+') ++p_;
-        auto r = std::from_chars(p_, end_, v);
+        auto r = readDecimal(p_, end_, v);
         if (r.ec != std::errc() || !std::isfinite(v)) return false;
         p_ = r.ptr;
         return true;
@@ -138,7 +140,7 @@ bool readFrame(const std::string& name, const XMLElement* value, const Size& tex
 
 std::string shortest(float v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = writeShortest(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/base/DecimalText.h"
 #include "engine/base/Utf8.h"
 
 namespace sprig {
@@ -72,7 +73,7 @@ bool parseFrame(std::string_view text, std::uint64_t& out) {
 
 bool parseNumber(std::string_view text, float& out) {
     if (text.empty() || text.size() > 64) return false;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [ptr, ec] = readDecimal(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
 }
 
@@ -218,7 +219,7 @@ bool parseLine(std::string_view line, std::vector<ScriptedEvent>& out, std::stri
 
 std::string formatNumber(float v) {
     char buf[32];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [ptr, ec] = writeShortest(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
 }
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/app/FileUtils.h"
+#include "engine/base/DecimalText.h"
 #include "engine/base/Log.h"
 
 namespace sprig {
@@ -139,7 +140,7 @@ bool parseNumber(const std::string& text, bool& isInteger, long long& i, double&
         isInteger = true;
         return true;
     }
-    if (auto r = std::from_chars(first, last, d); r.ec == std::errc() && r.ptr == last && !std::isnan(d)) {
+    if (auto r = readDecimal(first, last, d); r.ec == std::errc() && r.ptr == last && !std::isnan(d)) {
         isInteger = false;
         return true;
     }
@@ -242,7 +243,7 @@ bool decodeRow(sqlite3_stmt* stmt, int kindColumn, int valueColumn, KeyValueStor
 template <typename T>
 std::string shortest(T value) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    auto r = writeShortest(buf, buf + sizeof buf, value);
     return std::string(buf, r.ptr);
 }
 
