@@ -382,12 +382,9 @@ bool KeyValueStore::open(const std::string& file) {
         else if (rc != SQLITE_OK && damagedCode(rc)) damage = describe(db_, rc);
         if (rc != SQLITE_OK || !damage.empty()) closeDb();
     }
-    if (damage.empty()) {
-        log("STORE: cannot write %s (%s); running without saving", file_.c_str(), attempt.reason.c_str());
-    } else {
-        log("STORE: cannot write %s (%s); it is damaged (%s) and left as it is; running without saving",
-            file_.c_str(), attempt.reason.c_str(), damage.c_str());
-    }
+    // A damaged file that cannot be moved aside is left as it is; the session starts from no values.
+    if (!damage.empty()) attempt.reason += "; it is damaged too: " + damage;
+    log("STORE: cannot write %s (%s); running without saving", file_.c_str(), attempt.reason.c_str());
     runFromMemory(attempt.reason, db_ != nullptr);
     return false;
 }
@@ -408,7 +405,9 @@ void KeyValueStore::runFromMemory(const std::string& reason, bool copyCurrent) {
     closeDb();
     db_ = memory;
     writable_ = false;
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !prepareStatements()) {
+    // A copy that fails the check would take sets and lose them: start empty instead.
+    if (checkIntegrity(db_) != SQLITE_OK || sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !prepareStatements()) {
         // Whatever was copied is unusable: start empty.
         closeDb();
         sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

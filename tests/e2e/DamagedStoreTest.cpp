@@ -1,8 +1,9 @@
-// The program started on a damaged store: a torn file, random bytes, a directory where the file should
-// be, a data directory it may not write. Each time the title shows, one "STORE: " line says what was
+// The program started on a damaged store: a torn file, random bytes, a directory or a pipe where the file
+// should be, a data directory it may not write, with a sound or a damaged file in it. Each time the title shows, one "STORE: " line says what was
 // done (moved aside, or running without saving), and a whole game is played to its end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,6 +27,7 @@ struct StoreCase {
     std::function<void(const fs::path& data, const fs::path& good)> damage;
     Outcome outcome;
     bool readOnlyDirectory;
+    const char* reason = "";  // what the line must say of the file
 };
 
 std::string randomBytes(std::size_t n, unsigned seed) {
@@ -55,10 +57,25 @@ const StoreCase kStoreCases[] = {
      Outcome::MovedAside, false},
     {"DirectoryInItsPlace",
      [](const fs::path& data, const fs::path&) { fs::create_directories(data / "bop42.sqlite" / "inside"); },
-     Outcome::WithoutSaving, false},
+     Outcome::WithoutSaving, false, "(a directory is in its place)"},
+    // Opening a pipe for reading waits for a writer that never comes.
+    {"PipeInItsPlace",
+     [](const fs::path& data, const fs::path&) { ASSERT_EQ(::mkfifo((data / "bop42.sqlite").c_str(), 0644), 0); },
+     Outcome::WithoutSaving, false, "(it is not a regular file)"},
     {"ReadOnlyDataDirectory",
      [](const fs::path& data, const fs::path& good) { fs::copy_file(good, data / "bop42.sqlite"); },
      Outcome::WithoutSaving, true},
+    {"TruncatedInReadOnlyDataDirectory",
+     [](const fs::path& data, const fs::path& good) {
+         fs::copy_file(good, data / "bop42.sqlite");
+         fs::resize_file(data / "bop42.sqlite", fs::file_size(good) / 2 + 100);
+     },
+     Outcome::WithoutSaving, true, "damaged"},
+    {"RandomBytesInReadOnlyDataDirectory",
+     [](const fs::path& data, const fs::path&) {
+         e2e::ProgramTest::write(data / "bop42.sqlite", randomBytes(16384, 7));
+     },
+     Outcome::WithoutSaving, true, "damaged"},
 };
 
 void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
@@ -83,6 +100,7 @@ TEST_P(DamagedStore, TheGameStartsSaysWhatItDidInOneLineAndPlays) {
     c.damage(data, good);
     const std::string store = (data / "bop42.sqlite").string();
     const std::string storeBefore = fs::is_regular_file(store) ? read(store) : "";
+    const fs::file_type typeBefore = fs::symlink_status(store).type();
 
     int user = -1;
     if (c.readOnlyDirectory) {
@@ -113,6 +131,7 @@ TEST_P(DamagedStore, TheGameStartsSaysWhatItDidInOneLineAndPlays) {
         EXPECT_EQ(said[0].rfind("STORE: cannot write " + store + " (", 0), 0u) << said[0];
         EXPECT_NE(said[0].find("); running without saving"), std::string::npos) << said[0];
     }
+    EXPECT_NE(said[0].find(c.reason), std::string::npos) << said[0];
     EXPECT_TRUE(o.mentions("language:en")) << "the title was not shown\n" << o.err;
 
     // It played: the game's scene at the end, and its score on the board.
@@ -136,7 +155,7 @@ TEST_P(DamagedStore, TheGameStartsSaysWhatItDidInOneLineAndPlays) {
     } else if (c.readOnlyDirectory) {
         EXPECT_EQ(read(store), storeBefore) << "a store that could not be written was changed";
     } else {
-        EXPECT_TRUE(fs::is_directory(store));
+        EXPECT_EQ(fs::symlink_status(store).type(), typeBefore);
     }
 }
 
