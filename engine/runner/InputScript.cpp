@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 
@@ -18,6 +18,8 @@ namespace {
 
 // Far beyond any run, and small enough that "the next frame" of a tap never overflows.
 constexpr std::uint64_t kMaxFrame = 1ull << 40;
+// An hour of recorded play is a few megabytes at most (a tilt line a frame while steering).
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 
 struct KeyName {
     const char* name;
@@ -268,14 +270,36 @@ bool parseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
 }
 
 bool loadInputScript(const std::string& file, std::vector<ScriptedEvent>& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
+    // Only a plain file of a sane size: a directory, a pipe or a device (/dev/zero) would throw, block or
+    // fill memory.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec) {
+        error = "INPUT: " + file + ": cannot read (" + ec.message() + ")";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "INPUT: " + file + ": not a regular file";
+        return false;
+    }
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) {
         error = "INPUT: " + file + ": cannot read (" + std::strerror(errno) + ")";
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "INPUT: " + file + ": cannot read";
+    std::string text;
+    char buf[65536];
+    std::size_t n = 0;
+    while (text.size() <= kMaxScriptBytes && (n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+    const bool failed = std::ferror(in) != 0;
+    const int readErrno = errno;
+    std::fclose(in);
+    if (failed) {
+        error = "INPUT: " + file + ": cannot read (" + std::strerror(readErrno) + ")";
+        return false;
+    }
+    if (text.size() > kMaxScriptBytes) {
+        error = "INPUT: " + file + ": too large (more than " + std::to_string(kMaxScriptBytes >> 20) + " MiB)";
         return false;
     }
     std::string reason;

@@ -1,5 +1,6 @@
 // The real program, run headless the way a fresh machine's test run starts it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,10 @@ TEST_F(Bop42Program, ARecordedRunReplaysToTheSameDump) {
 
 TEST_F(Bop42Program, BadCommandLinesStopWithOneLineAndStatusTwo) {
     std::ofstream(path("bad.txt")) << "# fine\n10 tap 1 2\n11 tap 1\n";
+    std::filesystem::create_directories(path("scripts"));
+    ASSERT_EQ(::mkfifo(path("pipe.txt").c_str(), 0644), 0);
+    std::ofstream(path("huge.txt")) << "10 tap 1 2\n";
+    std::filesystem::resize_file(path("huge.txt"), (std::uintmax_t{64} << 20) + 1);  // sparse: no disk used
     const struct {
         std::string args;
         std::string start;
@@ -62,6 +67,11 @@ TEST_F(Bop42Program, BadCommandLinesStopWithOneLineAndStatusTwo) {
         {"--no-such-option", "bop42: unknown option: --no-such-option"},
         {"--headless --assets /no/such/dir", "bop42: asset root not found: /no/such/dir"},
         {"--headless --frames 5 --input bad.txt", "INPUT: bad.txt:3: tap needs X Y"},
+        {"--headless --frames 5 --input scripts", "INPUT: scripts: not a regular file"},
+        {"--headless --frames 5 --input /dev/zero", "INPUT: /dev/zero: not a regular file"},
+        {"--headless --frames 5 --input pipe.txt", "INPUT: pipe.txt: not a regular file"},
+        {"--headless --frames 5 --input missing.txt", "INPUT: missing.txt: cannot read ("},
+        {"--headless --frames 5 --input huge.txt", "INPUT: huge.txt: too large (more than 64 MiB)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
