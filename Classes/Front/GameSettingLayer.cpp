@@ -178,6 +178,12 @@ void GameSettingLayer::update(float dt) {
         previewHero_->setVelocity(sprig::Vec2(previewHero_->getVelocity().x, kPreviewJumpSpeed));
     }
     previewHero_->place();
+    // A drift off the small board would leave the slider without its preview: a hero that fell below
+    // the screen is put back over its board.
+    if (previewHero_->getPositionY() + static_cast<float>(previewHero_->getHeight()) * 0.5f < 0.0f) {
+        previewHero_->comeBackAt(
+            sprig::Vec2(GameUtils::getVisibleWidth() / 2, GameUtils::getVisibleHeight() / 4));
+    }
 }
 
 void GameSettingLayer::initContent() {

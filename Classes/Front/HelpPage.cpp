@@ -86,6 +86,11 @@ void tick(JumpHero* hero, const std::deque<JumpBoard*>& boards, float dt) {
         board->collisionWithHero(hero);
     }
     hero->place();
+    // A page has no way past it without its hero: one that was killed falls through everything, and
+    // one that fell below the page, dead or alive, starts again where the page put it.
+    if (hero->getPositionY() + static_cast<float>(hero->getHeight()) * 0.5f < 0.0f) {
+        hero->comeBackAt(sprig::Vec2(GameUtils::getVisibleWidth() / 2, GameUtils::getVisibleHeight() / 2));
+    }
 }
 
 void setCaption(sprig::Label* label, const char* key) {

@@ -25,7 +25,8 @@ sprig::Label* addCaption(sprig::Layer* page, const char* key, float fontSize);
 void layFloor(sprig::Layer* page, std::deque<JumpBoard*>& boards);
 // Keeps the hero's vertical speed and sets its sideways speed from the reading.
 void applyTilt(JumpHero* hero, const sprig::Acceleration& reading, float factor);
-// The hero's tick, the first eleven boards' update and landing test, then the hero's move.
+// The hero's tick, the first eleven boards' update and landing test, then the hero's move. A hero that
+// has fallen below the page (a killed one falls through everything) comes back alive at the centre.
 void tick(JumpHero* hero, const std::deque<JumpBoard*>& boards, float dt);
 // Shows the localized text `key` in the caption.
 void setCaption(sprig::Label* label, const char* key);

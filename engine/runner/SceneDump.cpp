@@ -30,6 +30,11 @@ void appendNode(const Node& node, std::string& out, int depth) {
     out += ", \"z\": " + std::to_string(node.getLocalZOrder());
     out += ", \"x\": " + jsonNumber(node.getPositionX());
     out += ", \"y\": " + jsonNumber(node.getPositionY());
+    // Where the position lands on the screen, in design units: where a tap reaches the node's anchor.
+    const Node* parent = node.getParent();
+    const Vec2 screen = parent ? parent->convertToWorldSpace(node.getPosition()) : node.getPosition();
+    out += ", \"screenX\": " + jsonNumber(screen.x);
+    out += ", \"screenY\": " + jsonNumber(screen.y);
     out += std::string(", \"visible\": ") + (node.isVisible() ? "true" : "false");
     out += ", \"opacity\": " + std::to_string(node.getOpacity());
     out += ", \"scaleX\": " + jsonNumber(node.getScaleX());

@@ -49,6 +49,7 @@ TEST_F(SceneDumpTest, TheTreeHoldsEveryNodeWithItsState) {
     sprig::Scene* scene = sprig::Scene::create();
     ProbeLayer* layer = ProbeLayer::create();
     scene->addChild(layer, 3, 77);
+    layer->setPosition(10, 20);
     sprig::Label* label = sprig::Label::createWithSystemFont("Score: 42\n\"最高\"", "Arial", 30);
     label->setPosition(120.5f, -8);
     label->setScale(2, -1);
@@ -82,6 +83,8 @@ TEST_F(SceneDumpTest, TheTreeHoldsEveryNodeWithItsState) {
     EXPECT_EQ(lab.at("z").number, -2);
     EXPECT_DOUBLE_EQ(lab.at("x").number, 120.5);
     EXPECT_DOUBLE_EQ(lab.at("y").number, -8);
+    EXPECT_DOUBLE_EQ(lab.at("screenX").number, 130.5) << "its parent's offset on the screen added";
+    EXPECT_DOUBLE_EQ(lab.at("screenY").number, 12);
     EXPECT_DOUBLE_EQ(lab.at("scaleX").number, 2);
     EXPECT_DOUBLE_EQ(lab.at("scaleY").number, -1);
     EXPECT_DOUBLE_EQ(lab.at("rotation").number, 30);

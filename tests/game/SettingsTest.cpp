@@ -1,5 +1,7 @@
 // The settings screen: the switch widget's lock and touch area, the music and effect rules, the
 // sensitivity slider, and the language button.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Front/FrontAtlases.h"
@@ -8,6 +10,7 @@
 #include "Front/HelpLayer1.h"
 #include "Front/SwitchWidget.h"
 #include "Game/Hero/JumpHero.h"
+#include "Game/Utils/GameUtils.h"
 #include "TitleFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -174,6 +177,37 @@ TEST_F(SettingsTest, ThePreviewHeroMovesByTiltTimesTheSensitivity) {
     reading.x = 0.5;
     settings->onAcceleration(&reading, nullptr);
     EXPECT_FLOAT_EQ(settings->getPreviewHero()->getVelocity().x, 10);
+}
+
+// A sideways drift carries the preview hero off its small board; it must not fall for ever, or the
+// slider has no preview until the screen is opened again.
+TEST_F(SettingsTest, ThePreviewHeroThatDriftsOffItsBoardComesBackOverIt) {
+    GameSettingLayer* settings = openSettings();
+    JumpHero* hero = settings->getPreviewHero();
+    sprig::Sprite* board = settings->getPreviewBoard();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(board, nullptr);
+    sprig::Acceleration reading;
+    reading.x = 0.25;  // 10 points a tick at the default sensitivity
+    float lowest = hero->getPositionY();
+    for (int tick = 0; tick < 120; ++tick) {
+        if (tick % 6 == 0) settings->onAcceleration(&reading, nullptr);  // a reading every 0.1 s
+        step(1);
+        lowest = std::min(lowest, hero->getPositionY());
+    }
+    ASSERT_LT(lowest, 0) << "the drift did not carry it off";
+    reading.x = 0;
+    settings->onAcceleration(&reading, nullptr);
+    step(7 * 60);
+    EXPECT_GT(hero->getPositionY(), board->getPositionY());
+    EXPECT_LT(hero->getPositionY(), GameUtils::getVisibleHeight());
+    EXPECT_LT(std::abs(hero->getPositionX() - board->getPositionX()), board->getContentSize().width / 2)
+        << "put back over its board";
+    // And it bounces there: it stays above the board for a while.
+    for (int tick = 0; tick < 120; ++tick) {
+        step(1);
+        ASSERT_GT(hero->getPositionY(), board->getPositionY()) << tick;
+    }
 }
 
 TEST_F(SettingsTest, TheLanguageButtonSwapsEnglishAndChineseAndLeavesOthersAlone) {

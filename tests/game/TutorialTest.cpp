@@ -1,11 +1,15 @@
 // The tutorial pages: each goal fires once, and only the last page's hand-over marks the tutorial as seen.
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "Front/HelpLayer1.h"
 #include "Front/HelpLayer2.h"
 #include "Front/HelpLayer3.h"
 #include "Game/Hero/HelicopterState.h"
+#include "Game/Hero/HeroState.h"
 #include "Game/Hero/JumpHero.h"
+#include "Game/Utils/GameUtils.h"
 #include "Game/Layers/GameMainLayer.h"
 #include "Game/Layers/Mouth.h"
 #include "Game/Monsters/Monster.h"
@@ -196,6 +200,59 @@ TEST_F(TutorialTest, OnlyPageThreesHandOverMarksTheTutorialSeen) {
     step(40);
     EXPECT_NE(runningLayer<GameMainLayer>(), nullptr);
     page->release();
+}
+
+// No page can be finished without its hero. One that is killed falls through everything and, like one
+// that drops off the page alive, comes back alive, upright and in its normal state at the centre.
+TEST_F(TutorialTest, AHeroKilledOrFallenOffAnyPageComesBackAliveAtTheCentre) {
+    const struct {
+        const char* page;
+        std::function<sprig::Layer*()> open;
+        std::function<JumpHero*(sprig::Layer*)> hero;
+    } pages[] = {
+        {"page one", [this] { return show(HelpLayer1::create()); },
+         [](sprig::Layer* l) { return static_cast<HelpLayer1*>(l)->getHero(); }},
+        {"page two", [this] { return show(HelpLayer2::create()); },
+         [](sprig::Layer* l) { return static_cast<HelpLayer2*>(l)->getHero(); }},
+        {"page three", [this] { return show(HelpLayer3::create()); },
+         [](sprig::Layer* l) { return static_cast<HelpLayer3*>(l)->getHero(); }},
+    };
+    const float w = GameUtils::getVisibleWidth();
+    const float h = GameUtils::getVisibleHeight();
+    for (const auto& p : pages) {
+        for (const bool killed : {true, false}) {
+            SCOPED_TRACE(std::string(p.page) + (killed ? ", killed" : ", fallen"));
+            sprig::Layer* page = p.open();
+            ASSERT_NE(page, nullptr);
+            JumpHero* hero = p.hero(page);
+            ASSERT_NE(hero, nullptr);
+            if (killed) {
+                hero->dieBecauseMonster();
+            } else {
+                hero->setPosition(sprig::Vec2(20, h / 4 - 60));  // under the floor, still alive
+            }
+            bool fellOff = false;
+            for (int tick = 0; tick < 300 && !fellOff; ++tick) {
+                const float before = hero->getPositionY();
+                step(1);
+                fellOff = hero->getPositionY() > before + 100;
+            }
+            ASSERT_TRUE(fellOff) << "the hero never came back";
+            EXPECT_FALSE(hero->getJustDrop());
+            EXPECT_FLOAT_EQ(hero->getScaleY(), 1);
+            EXPECT_EQ(hero->getState()->getStateName(), HeroState::kNormal);
+            EXPECT_NEAR(hero->getPositionX(), w / 2, 1);
+            EXPECT_NEAR(hero->getPositionY(), h / 2, 1);
+            // Alive: it lands on the floor and bounces again.
+            float lowest = hero->getPositionY();
+            for (int tick = 0; tick < 120; ++tick) {
+                step(1);
+                lowest = std::min(lowest, hero->getPositionY());
+            }
+            EXPECT_GT(lowest, h / 4);
+            EXPECT_GT(hero->getPositionY(), lowest);
+        }
+    }
 }
 
 }  // namespace

@@ -86,6 +86,20 @@ void JumpHero::dieBecauseMonster() {
     setScaleY(-1.0f);
 }
 
+void JumpHero::comeBackAt(const sprig::Vec2& at) {
+    if (!state || state->getStateName() != HeroState::kNormal) changeState(new NormalState(this));
+    stopAllActions();  // a spin or a state's timer of the life before
+    for (int tag : {kDragonFlyTag, kWingTag}) {
+        if (sprig::Node* worn = getChildByTag(tag)) worn->removeFromParent();
+    }
+    justDrop = false;
+    setScaleY(1.0f);
+    setRotation(0.0f);
+    velocity = sprig::Vec2(0, 0);
+    nextPosition = at;
+    setPosition(at);
+}
+
 void JumpHero::eatWingItem() {
     if (state && state->getStateName() == HeroState::kSpring) return;
     changeState(new FlyState(this));

@@ -56,6 +56,9 @@ public:
     std::uint64_t getStateGeneration() const { return stateGeneration; }
 
     void dieBecauseMonster();
+    // The sandboxes' hero (tutorial, settings preview) after it was killed or fell off: alive and
+    // upright at `at`, still, in the normal state, wearing nothing.
+    void comeBackAt(const sprig::Vec2& at);
     void eatWingItem();
 
     // Defence ball.
