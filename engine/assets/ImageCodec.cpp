@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/base/Log.h"
+#include "engine/base/OutputFile.h"
 
 namespace sprig {
 namespace {
@@ -80,21 +80,13 @@ bool encodePng(const Image& image, std::vector<std::uint8_t>& out) {
     return true;
 }
 
-bool writePng(const std::string& path, const Image& image) {
+bool writePng(const std::string& path, const Image& image, std::string& reason) {
     std::vector<std::uint8_t> bytes;
     if (!encodePng(image, bytes)) {
-        log("IMAGE: cannot write %s (the image is empty or its pixels do not match its size)", path.c_str());
+        reason = "the image is empty or its pixels do not match its size";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        log("IMAGE: cannot write %s (%s)", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) log("IMAGE: cannot write %s (%s)", path.c_str(), std::strerror(errno));
-    return ok;
+    return writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), reason);
 }
 
 }  // namespace sprig

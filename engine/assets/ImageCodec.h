@@ -17,7 +17,8 @@ constexpr int kImageMaxDimension = 8192;
 bool decodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
 
 bool encodePng(const Image& image, std::vector<std::uint8_t>& out);
-// Logs "IMAGE: cannot write <path> (...)" when it fails.
-bool writePng(const std::string& path, const Image& image);
+// On failure nothing is left at `path` and `reason` says why (the system's reason when the file could
+// not be written).
+bool writePng(const std::string& path, const Image& image, std::string& reason);
 
 }  // namespace sprig

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/base/DecimalText.h"
+#include "engine/base/OutputFile.h"
 #include "engine/base/Utf8.h"
 
 namespace sprig {
@@ -358,14 +359,20 @@ bool InputRecorder::open(const std::string& file, long long seed, std::string& e
         error = "INPUT: cannot write " + file + " (" + std::strerror(errno) + ")";
         return false;
     }
+    name_ = file;
+    writeErrno_ = 0;
     std::setvbuf(file_, nullptr, _IOLBF, 0);  // a run that crashes still leaves its input behind
-    std::fprintf(file_, "# seed %lld\n", seed);
+    if (std::fprintf(file_, "# seed %lld\n", seed) < 0) noteFailure();
     tiltKnown_ = false;
     return true;
 }
 
+void InputRecorder::noteFailure() {
+    if (writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
+}
+
 void InputRecorder::record(std::uint64_t frame, const InputEvent& event) {
-    if (!file_) return;
+    if (!file_ || writeErrno_ != 0) return;
     if (event.type == InputType::KeyDown) return;  // a key is one line, at its release
     if (event.type == InputType::Tilt) {
         if (tiltKnown_ && event.ax == lastTilt_) return;
@@ -374,8 +381,18 @@ void InputRecorder::record(std::uint64_t frame, const InputEvent& event) {
     }
     const std::string line = formatInputLine(frame, event);
     if (line.empty()) return;
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
+    if (std::fputs(line.c_str(), file_) == EOF || std::fputc('\n', file_) == EOF) noteFailure();
+}
+
+bool InputRecorder::finish(std::string& error) {
+    if (!file_) return true;
+    if (writeErrno_ == 0 && std::fflush(file_) != 0) noteFailure();
+    if (std::fclose(file_) != 0 && writeErrno_ == 0) noteFailure();
+    file_ = nullptr;
+    if (writeErrno_ == 0) return true;
+    error = "INPUT: cannot write " + name_ + " (" + std::strerror(writeErrno_) + "); the recording is removed";
+    removePartialFile(name_);
+    return false;
 }
 
 void InputRecorder::close() {

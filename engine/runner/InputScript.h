@@ -46,10 +46,17 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     // Key presses are written once, on release; a tilt only when its reading changed.
     void record(std::uint64_t frame, const InputEvent& event);
+    // Ends the recording. False when a write failed: the partial file is removed and `error` is the
+    // "INPUT: cannot write <file> (<reason>)" line.
+    bool finish(std::string& error);
     void close();
 
 private:
+    void noteFailure();
+
     std::FILE* file_ = nullptr;
+    std::string name_;
+    int writeErrno_ = 0;  // the first failed write's reason; nothing more is written after it
     bool tiltKnown_ = false;
     float lastTilt_ = 0;
 };

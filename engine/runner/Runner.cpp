@@ -89,6 +89,8 @@ public:
     }
 
     std::uint64_t frames() const { return frame_; }
+    // Whether a screenshot could not be taken or written.
+    bool screenshotFailed() const { return screenshotFailed_; }
 
 private:
     bool finished() const {
@@ -113,11 +115,13 @@ private:
         const bool read = platform_.readPixels(image);
         for (const ScreenshotRequest& s : options_.screenshots) {
             if (s.frame != frame_) continue;
-            if (!read) {
-                log("SCREENSHOT: %llu -> %s failed: the platform gave no pixels",
-                    static_cast<unsigned long long>(frame_), s.file.c_str());
-            } else if (writePng(s.file, image)) {
+            std::string reason = "the platform gave no pixels";
+            if (read && writePng(s.file, image, reason)) {
                 log("SCREENSHOT: %llu -> %s", static_cast<unsigned long long>(frame_), s.file.c_str());
+            } else {
+                log("SCREENSHOT: %llu -> %s failed: %s", static_cast<unsigned long long>(frame_), s.file.c_str(),
+                    reason.c_str());
+                screenshotFailed_ = true;
             }
         }
     }
@@ -131,6 +135,7 @@ private:
     std::vector<InputEvent> polled_;
     std::size_t next_ = 0;
     std::uint64_t frame_ = 0;
+    bool screenshotFailed_ = false;
 };
 
 void reportFirstResourceError() {
@@ -181,19 +186,24 @@ int runApplication(Application& app, Platform& platform, const RunOptions& optio
     KeyValueStore::getInstance().close();
     KeyValueStore::setInstanceFile(files.getWritablePath() + "bop42.sqlite");
 
-    auto finish = [&](std::uint64_t frames, int status) {
+    // An output that could not be written turns a clean end into kExitOutputError.
+    auto finish = [&](std::uint64_t frames, int status, bool outputFailed = false) {
         if (status == kExitOk && !director->isEnding()) director->end();  // lets the game save what it must
         KeyValueStore& store = KeyValueStore::getInstance();
         store.flush();
+        std::string error;
         if (!options.dumpFile.empty()) {
-            std::string error;
             const Scene* scene = director->getVisibleScene();
             if (!writeRunDump(options.dumpFile, frames, scene, store.allEntries(), error)) {
                 std::fprintf(stderr, "bop42: %s\n", error.c_str());
+                outputFailed = true;
             }
         }
-        recorder.close();
-        return status;
+        if (!recorder.finish(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            outputFailed = true;
+        }
+        return status == kExitOk && outputFailed ? kExitOutputError : status;
     };
 
     if (!app.applicationDidFinishLaunching()) {
@@ -215,7 +225,7 @@ int runApplication(Application& app, Platform& platform, const RunOptions& optio
                 static_cast<unsigned long long>(loop.frames()));
         }
     }
-    return finish(loop.frames(), status);
+    return finish(loop.frames(), status, loop.screenshotFailed());
 }
 
 }  // namespace sprig

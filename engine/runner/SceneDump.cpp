@@ -10,6 +10,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/base/OutputFile.h"
 #include "engine/base/Utf8.h"
 #include "engine/scene/Scene.h"
 
@@ -125,19 +126,10 @@ std::string dumpRun(std::uint64_t frames, const Scene* scene,
 
 bool writeRunDump(const std::string& file, std::uint64_t frames, const Scene* scene,
                   const std::vector<std::pair<std::string, std::string>>& store, std::string& error) {
-    const std::string text = dumpRun(frames, scene, store);
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) {
-        error = "cannot write the dump " + file + " (" + std::strerror(errno) + ")";
-        return false;
-    }
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed) {
-        error = "cannot write the dump " + file;
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (writeWholeFile(file, dumpRun(frames, scene, store), reason)) return true;
+    error = "cannot write the dump " + file + " (" + reason + ")";
+    return false;
 }
 
 }  // namespace sprig

@@ -118,7 +118,8 @@ TEST(ImageCodec, WritesPngFilesAndRefusesWhatItCannot) {
     fs::path dir = fs::temp_directory_path() / ("bop42-png-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     Image source = patterned(5, 4);
-    ASSERT_TRUE(writePng((dir / "a.png").string(), source));
+    std::string reason;
+    ASSERT_TRUE(writePng((dir / "a.png").string(), source, reason)) << reason;
     std::ifstream in(dir / "a.png", std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Image back;
@@ -126,17 +127,22 @@ TEST(ImageCodec, WritesPngFilesAndRefusesWhatItCannot) {
     ASSERT_TRUE(decodeImage(bytes.data(), bytes.size(), back, error)) << error;
     EXPECT_EQ(back.rgba, source.rgba);
 
-    std::vector<std::string> lines;
-    setLogSink([&](const std::string& l) { lines.push_back(l); });
     Image broken = source;
     broken.rgba.pop_back();
     std::vector<std::uint8_t> out;
     EXPECT_FALSE(encodePng(broken, out));
     EXPECT_FALSE(encodePng(Image{}, out));
-    EXPECT_FALSE(writePng((dir / "missing" / "b.png").string(), source));
-    resetLogSink();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("IMAGE: cannot write " + (dir / "missing" / "b.png").string(), 0), 0u);
+    EXPECT_FALSE(writePng((dir / "c.png").string(), broken, reason));
+    EXPECT_EQ(reason, "the image is empty or its pixels do not match its size");
+    EXPECT_FALSE(fs::exists(dir / "c.png"));
+    // The system's reason, and no file left behind: a missing folder, a full device.
+    EXPECT_FALSE(writePng((dir / "missing" / "b.png").string(), source, reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    if (fs::exists("/dev/full")) {
+        EXPECT_FALSE(writePng("/dev/full", source, reason));
+        EXPECT_EQ(reason, "No space left on device");
+        EXPECT_TRUE(fs::exists("/dev/full")) << "a device written through is not removed";
+    }
     fs::remove_all(dir);
 }
 

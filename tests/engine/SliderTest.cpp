@@ -27,7 +27,8 @@ std::string writeImage(const std::filesystem::path& dir, const std::string& name
     image.height = h;
     image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 200);
     const std::string path = (dir / name).string();
-    EXPECT_TRUE(writePng(path, image));
+    std::string reason;
+    EXPECT_TRUE(writePng(path, image, reason)) << reason;
     return path;
 }
 
