@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The game in a browser.
+#   ./scripts/web.sh build   builds the web build into build-web/ (index.html, the script, the .wasm, the packed
+#                            Resources/, the manifest, the service worker and the icons, at its top)
+#   ./scripts/web.sh         builds it, then serves it on http://127.0.0.1:8642/ until stopped
+# BOP42_WEB_DIR sets the folder (default build-web/), BOP42_WEB_PORT the port, BOP42_JOBS the parallel jobs.
+# The libraries come from scripts/web-deps.sh (built once, then cached).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${BOP42_WEB_DIR:-$root/build-web}"
+port="${BOP42_WEB_PORT:-8642}"
+jobs="${BOP42_JOBS:-$(nproc)}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+build() {
+  command -v emcmake >/dev/null || { echo "web: emscripten is missing (run scripts/install-deps.sh)" >&2; exit 1; }
+  local deps
+  deps="$(BOP42_JOBS="$jobs" "$root/scripts/web-deps.sh" | tail -n1)"
+  emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DBOP42_WEB_DEPS="$deps" >/dev/null
+  cmake --build "$out" -j"$jobs"
+  if [ ! -f "$out/index.html" ]; then echo "web: the build made no $out/index.html" >&2; exit 1; fi
+  echo "web: built into $out"
+}
+
+case "${1:-serve}" in
+  build) build ;;
+  serve)
+    build
+    exec node "$root/tests/web/server.mjs" "$out" "$port"
+    ;;
+  *) echo "usage: $0 [build|serve]" >&2; exit 2 ;;
+esac
