@@ -1,0 +1,200 @@
+// What the browser tests do to the game's page, the way a phone player does it: touches at on-screen
+// positions given in design units (640 wide, origin bottom-left, as in an --input script), the motion
+// sensor's devicemotion events, the keyboard into the page's text input, hiding the page, the back gesture.
+// The page exposes `window.bop42`: `frames` (game frames stepped so far), `dump()` (the scene graph and the
+// store as `--dump` writes them), `done` (a run given `frames=N` has stopped). It reads `?seed=N` as --seed,
+// `?input=URL` as --input and `?frames=N` as --frames.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const webDir = process.env.BOP42_WEB_DIR ?? path.join(repoRoot, 'build-web');
+export const nativeExe = process.env.BOP42_EXE ?? path.join(repoRoot, 'build/apps/desktop/bop42');
+export const DESIGN_WIDTH = 640;
+export const GRAVITY = 9.80665;
+
+// A fresh phone-shaped tab with touch; every console error and uncaught exception is kept in `errors`.
+export async function openPhone(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  if (url) await page.goto(url);
+  return { page, errors };
+}
+
+export function phoneContext(browser, { width = 390, height = 844, locale = 'en-US', ...rest } = {}) {
+  return browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true, isMobile: false, locale, ...rest });
+}
+
+export async function waitFor(page, what, test, timeout = 30000) {
+  try {
+    return await page.waitForFunction(test, null, { timeout, polling: 50 });
+  } catch (e) {
+    let scene = 'unknown';
+    try {
+      scene = await page.evaluate(() => JSON.parse(window.bop42.dump()).scene);
+    } catch {
+      // no page object
+    }
+    throw new Error(`waited ${timeout} ms for ${what} (scene ${scene}): ${e.message.split('\n')[0]}`);
+  }
+}
+
+export async function waitForFrames(page, n, timeout = 30000) {
+  await waitFor(page, `${n} frames`, `window.bop42 && window.bop42.frames >= ${n}`, timeout);
+}
+
+export async function frames(page) {
+  return page.evaluate(() => window.bop42.frames);
+}
+
+export async function dump(page) {
+  return JSON.parse(await page.evaluate(() => window.bop42.dump()));
+}
+
+// Every node of a dumped tree, depth first.
+export function* nodes(tree) {
+  yield tree;
+  for (const child of tree.children ?? []) yield* nodes(child);
+}
+
+export function findNode(d, type) {
+  for (const n of nodes(d.tree)) if (n.type === type) return n;
+  return null;
+}
+
+// Waits until the running scene's tree holds a node of `type` (a layer, a dialog, the hero).
+export async function waitForNode(page, type, timeout = 30000) {
+  await waitFor(
+    page,
+    `a ${type}`,
+    `(() => { if (!window.bop42) return false;
+       const walk = (n) => n.type === ${JSON.stringify(type)} || (n.children || []).some(walk);
+       return walk(JSON.parse(window.bop42.dump()).tree); })()`,
+    timeout,
+  );
+}
+
+export async function waitForScene(page, scene, timeout = 30000) {
+  await waitFor(page, `scene ${scene}`, `window.bop42 && JSON.parse(window.bop42.dump()).scene === ${JSON.stringify(scene)}`, timeout);
+}
+
+// Design units to the page's CSS pixels, through the canvas's place on the page.
+export async function toPage(page, x, y) {
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('canvas').getBoundingClientRect();
+    return { left: r.left, bottom: r.bottom, width: r.width };
+  });
+  const scale = box.width / DESIGN_WIDTH;
+  return { x: box.left + x * scale, y: box.bottom - y * scale };
+}
+
+export async function touch(page, x, y) {
+  const p = await toPage(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Holds the phone tilted: `ax` in g along the screen's width, positive to the right, as the engine reads
+// it. The page hears what an Android phone's browser sends, 60 times a second: acceleration including
+// gravity in m/s², which reads x < 0 when the right edge goes down.
+export async function holdTilt(page, ax) {
+  await page.evaluate(
+    ({ ax, g }) => {
+      clearInterval(window.__bop42Tilt);
+      const send = () =>
+        window.dispatchEvent(
+          new DeviceMotionEvent('devicemotion', {
+            accelerationIncludingGravity: { x: -ax * g, y: 0, z: g * Math.sqrt(Math.max(0, 1 - ax * ax)) },
+            acceleration: { x: 0, y: 0, z: 0 },
+            rotationRate: { alpha: 0, beta: 0, gamma: 0 },
+            interval: 16,
+          }),
+        );
+      send();
+      window.__bop42Tilt = setInterval(send, 16);
+    },
+    { ax, g: GRAVITY },
+  );
+}
+
+// Hides or shows the page as a phone does when the player switches apps.
+export async function setHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// A native headless run of the desktop program; returns its dump (and writes its screenshots).
+export function nativeRun(args, dumpFile) {
+  execFileSync(nativeExe, ['--headless', ...args, '--dump', dumpFile], { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, LANG: 'en_US.UTF-8' } });
+  return JSON.parse(readFileSync(dumpFile, 'utf8'));
+}
+
+// The mean difference of two PNG pictures of the same size, 0 (alike) to 1, and how much the first
+// varies at all (its mean distance from its own average colour), measured in a blank page's canvas.
+export async function comparePictures(context, pngA, pngB) {
+  const page = await context.newPage();
+  try {
+    return await page.evaluate(
+      async ({ a, b }) => {
+        const load = (data) =>
+          new Promise((resolve, reject) => {
+            const img = new Image();
+            img.onload = () => resolve(img);
+            img.onerror = () => reject(new Error('a picture did not decode'));
+            img.src = `data:image/png;base64,${data}`;
+          });
+        const [ia, ib] = await Promise.all([load(a), load(b)]);
+        const w = ia.width, h = ia.height;
+        const pixels = (img) => {
+          const c = document.createElement('canvas');
+          c.width = w;
+          c.height = h;
+          const ctx = c.getContext('2d');
+          ctx.drawImage(img, 0, 0, w, h);
+          return ctx.getImageData(0, 0, w, h).data;
+        };
+        const pa = pixels(ia), pb = pixels(ib);
+        let diff = 0;
+        const mean = [0, 0, 0];
+        for (let i = 0; i < pa.length; i += 4) {
+          for (let k = 0; k < 3; ++k) {
+            diff += Math.abs(pa[i + k] - pb[i + k]);
+            mean[k] += pa[i + k];
+          }
+        }
+        const n = pa.length / 4;
+        for (let k = 0; k < 3; ++k) mean[k] /= n;
+        let spread = 0;
+        for (let i = 0; i < pa.length; i += 4) for (let k = 0; k < 3; ++k) spread += Math.abs(pa[i + k] - mean[k]);
+        return { size: [w, h], otherSize: [ib.width, ib.height], difference: diff / (n * 3 * 255), spread: spread / (n * 3 * 255) };
+      },
+      { a: pngA.toString('base64'), b: pngB.toString('base64') },
+    );
+  } finally {
+    await page.close();
+  }
+}
+
+// The first place two dumps differ, as a path and both values, or null when they are the same.
+export function firstDifference(a, b, where = '') {
+  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null)) {
+    return { where, native: a, browser: b };
+  }
+  if (a && typeof a === 'object') {
+    const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
+    for (const k of keys) {
+      const d = firstDifference(a[k], b[k], `${where}/${k}${a[k]?.type ? `(${a[k].type})` : ''}`);
+      if (d) return d;
+    }
+    return null;
+  }
+  return a === b ? null : { where, native: a, browser: b };
+}

@@ -1,0 +1,99 @@
+// A small static server for the web build, on 127.0.0.1 only: `node server.mjs DIR [PORT]` serves DIR and
+// prints its address. The tests start it in-process (startServer) on a free port.
+import { createReadStream, promises as fs } from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.json': 'application/json; charset=utf-8',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
+  '.txt': 'text/plain; charset=utf-8',
+  '.ogg': 'audio/ogg',
+  '.wav': 'audio/wav',
+  '.mp3': 'audio/mpeg',
+  '.ttf': 'font/ttf',
+};
+
+export function contentType(file) {
+  return TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream';
+}
+
+// Serves `root` on 127.0.0.1:`port` (0: any free port), and each of `files` ({ '/path': file }) at its
+// path. Resolves to { server, url }.
+export function startServer(root, port = 0, files = {}) {
+  const base = path.resolve(root);
+  const server = http.createServer(async (req, res) => {
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    } catch {
+      res.writeHead(400).end('bad path');
+      return;
+    }
+    if (name.endsWith('/')) name += 'index.html';
+    const extra = Object.hasOwn(files, name);
+    const file = extra ? files[name] : path.join(base, path.normalize(name));
+    if (!extra && !file.startsWith(base + path.sep)) {
+      res.writeHead(403).end('outside the served folder');
+      return;
+    }
+    let stat;
+    try {
+      stat = await fs.stat(file);
+    } catch {
+      res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end(`no ${name}`);
+      return;
+    }
+    if (!stat.isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end(`no ${name}`);
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': contentType(file),
+      'Content-Length': stat.size,
+      'Cache-Control': 'no-cache',
+    });
+    if (req.method === 'HEAD') {
+      res.end();
+      return;
+    }
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      const { port: bound } = server.address();
+      resolve({ server, url: `http://127.0.0.1:${bound}/` });
+    });
+  });
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [root, port = '8642'] = process.argv.slice(2);
+  if (!root) {
+    console.error('usage: node server.mjs DIR [PORT]');
+    process.exit(2);
+  }
+  try {
+    await fs.access(path.join(root, 'index.html'));
+  } catch {
+    console.error(`server: no index.html in ${root} (build it with ./scripts/web.sh build)`);
+    process.exit(1);
+  }
+  const { url } = await startServer(root, Number(port));
+  console.log(`Bop42 is served on ${url} (Ctrl+C stops it)`);
+}

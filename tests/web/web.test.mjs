@@ -1,0 +1,212 @@
+// The web build in the system's headless Chromium, played as on a phone. The cases run in order on one
+// browser profile: a first launch through the tutorial into a signed run, then a reload, hiding the page
+// and the back gesture, and last a reload with the network gone.
+import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { launchBrowser } from './browser.mjs';
+import {
+  comparePictures,
+  dump,
+  findNode,
+  firstDifference,
+  frames,
+  holdTilt,
+  nativeExe,
+  nativeRun,
+  openPhone,
+  phoneContext,
+  repoRoot,
+  setHidden,
+  touch,
+  waitFor,
+  waitForFrames,
+  waitForNode,
+  waitForScene,
+  webDir,
+} from './game.mjs';
+import { startServer } from './server.mjs';
+
+// Where things are on the screens, in design units (640 wide, origin bottom-left).
+const START_BUTTON = [210, 920];
+const TUTORIAL_MOUTH_TAP = [320, 780];
+const TUTORIAL_WING_BUTTON = [540, 100];
+const NAME_FIELD = [320, 475];
+const SIGN_OK = [385, 385];
+const PLAYER = 'Wén42';
+
+const worldScript = path.join(repoRoot, 'tests/e2e/scripts/world_tilt.txt');
+
+let browser;
+let served;
+let scratch;
+
+before(async () => {
+  assert.ok(existsSync(path.join(webDir, 'index.html')), `no web build in ${webDir} (run ./scripts/web.sh build)`);
+  assert.ok(existsSync(nativeExe), `no desktop program at ${nativeExe} (run ./scripts/build.sh)`);
+  scratch = mkdtempSync(path.join(os.tmpdir(), 'bop42-web-'));
+  served = await startServer(webDir, 0, { '/test-scripts/world_tilt.txt': worldScript });
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  served?.server.close();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+});
+
+test('the page loads without a console error and shows the title, like the native title frame', async () => {
+  const context = await phoneContext(browser);
+  try {
+    const { page, errors } = await openPhone(context, served.url);
+    await waitForFrames(page, 90);
+    const d = await dump(page);
+    assert.equal(d.scene, 'GameStartLayer');
+    const size = await page.evaluate(() => {
+      const c = document.querySelector('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, scrollable: document.scrollingElement.scrollHeight > innerHeight };
+    });
+    assert.equal(size.scrollable, false, 'the page scrolls');
+    const shot = await page.locator('canvas').screenshot();
+    const native = path.join(scratch, 'title.png');
+    nativeRun(['--size', `${size.width}x${size.height}`, '--frames', '91', '--screenshot', `90:${native}`], path.join(scratch, 'title.json'));
+    const picture = await comparePictures(context, readFileSync(native), shot);
+    assert.deepEqual(picture.otherSize, picture.size, 'the canvas is the size of its drawing buffer');
+    assert.ok(picture.spread > 0.05, `the native title frame is nearly one colour (${picture.spread})`);
+    assert.ok(picture.difference < 0.06, `the browser's title differs from the native one by ${picture.difference}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the same seed and input script leave the same scene and store as a native headless run', async () => {
+  const frameCount = 2400;
+  const [width, height] = [640, 960];
+  const native = nativeRun(
+    ['--size', `${width}x${height}`, '--seed', '7', '--frames', String(frameCount), '--input', worldScript, '--data-dir', path.join(scratch, 'same-run')],
+    path.join(scratch, 'same-run.json'),
+  );
+  assert.ok(findNode(native, 'SignDialog'), 'the native run ends on the settlement screen');
+  const context = await phoneContext(browser, { width, height });
+  try {
+    const { page, errors } = await openPhone(context, `${served.url}?seed=7&input=test-scripts/world_tilt.txt&frames=${frameCount}`);
+    await waitFor(page, 'the end of the scripted run', 'window.bop42 && window.bop42.done === true', 240000);
+    const browserDump = await dump(page);
+    const d = firstDifference(native, browserDump);
+    assert.equal(d, null, `first difference at ${d?.where}: native ${JSON.stringify(d?.native)}, browser ${JSON.stringify(d?.browser)}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+describe('a phone player', () => {
+  let context;
+  let page;
+  let errors;
+
+  before(async () => {
+    context = await phoneContext(browser);
+  });
+  after(async () => {
+    await context?.close();
+  });
+
+  test('first launch: touches and tilts through the three tutorial pages into a run, and signs the board', async () => {
+    ({ page, errors } = await openPhone(context, served.url));
+    await waitForScene(page, 'GameStartLayer');
+    await touch(page, ...START_BUTTON);
+    await waitForScene(page, 'HelpLayer1');
+    await waitForNode(page, 'JumpHero');
+
+    // Page one: a tilt to the left moves the hero left, and the page moves on.
+    const heroBefore = findNode(await dump(page), 'JumpHero').x;
+    await holdTilt(page, -0.8);
+    await waitFor(page, 'the hero moving left',
+      `(() => { const walk = (n) => n.type === 'JumpHero' ? n : (n.children || []).map(walk).find(Boolean);
+         return walk(JSON.parse(window.bop42.dump()).tree).x < ${heroBefore - 20}; })()`);
+    await waitForScene(page, 'HelpLayer2', 30000);
+    await holdTilt(page, 0);
+
+    // Page two: a tap throws the mouth. Page three: the wing button.
+    await touch(page, ...TUTORIAL_MOUTH_TAP);
+    await waitForScene(page, 'HelpLayer3', 30000);
+    await touch(page, ...TUTORIAL_WING_BUTTON);
+    await waitForScene(page, 'GameMainLayer', 30000);
+
+    // The run: the phone held tilted right moves the hero right, then left until it misses a board.
+    await waitForNode(page, 'JumpHero');
+    const startX = findNode(await dump(page), 'JumpHero').x;
+    await holdTilt(page, 0.6);
+    await waitFor(page, 'the hero moving right',
+      `(() => { const walk = (n) => n.type === 'JumpHero' ? n : (n.children || []).map(walk).find(Boolean);
+         const h = walk(JSON.parse(window.bop42.dump()).tree); return h && h.x > ${startX + 20}; })()`);
+    await holdTilt(page, -0.9);
+    await waitForNode(page, 'SignDialog', 120000);
+    await holdTilt(page, 0);
+
+    // The name goes through the page's own text input, as a phone keyboard types it.
+    await touch(page, ...NAME_FIELD);
+    await waitFor(page, 'the text input to take the keyboard', `document.activeElement && document.activeElement.tagName === 'INPUT'`);
+    await page.keyboard.type(PLAYER);
+    await page.waitForTimeout(100);
+    await touch(page, ...SIGN_OK);
+    await waitFor(page, 'the name on the board', `JSON.parse(window.bop42.dump()).store.FirstNameKey === ${JSON.stringify(PLAYER)}`);
+    const store = (await dump(page)).store;
+    assert.ok(Number(store.FirstScoreKey) > 0, `a score on the board: ${JSON.stringify(store)}`);
+    assert.equal(store.ShowTipKey, 'false');
+    assert.deepEqual(errors, []);
+  });
+
+  test('reload: the title goes straight to the game, and the board still holds the name', async () => {
+    assert.ok(page, 'the first launch ran');
+    await page.reload();
+    await waitForScene(page, 'GameStartLayer');
+    const store = (await dump(page)).store;
+    assert.equal(store.FirstNameKey, PLAYER);
+    await touch(page, ...START_BUTTON);
+    await waitForScene(page, 'GameMainLayer', 30000);
+    assert.deepEqual(errors, []);
+  });
+
+  test('hiding the page stops the run and showing it goes on; the back gesture opens the pause menu', async () => {
+    assert.ok(page, 'the first launch ran');
+    await waitForNode(page, 'JumpHero');
+    await setHidden(page, true);
+    await page.waitForTimeout(200);
+    const hiddenAt = { frames: await frames(page), hero: findNode(await dump(page), 'JumpHero') };
+    await page.waitForTimeout(1000);
+    assert.equal(await frames(page), hiddenAt.frames, 'frames went on while the page was hidden');
+    assert.deepEqual(findNode(await dump(page), 'JumpHero'), hiddenAt.hero, 'the hero moved while the page was hidden');
+    await setHidden(page, false);
+    await waitForFrames(page, hiddenAt.frames + 30);
+
+    const url = page.url();
+    await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => null);
+    await waitForNode(page, 'GamePauseLayer', 10000);
+    assert.equal(page.url(), url, 'the back gesture left the game');
+    assert.deepEqual(errors, []);
+  });
+
+  test('offline after one visit: with the network gone a reload still starts the game', async () => {
+    assert.ok(page, 'the first launch ran');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await waitFor(page, 'the service worker to control the page', 'navigator.serviceWorker.controller !== null', 15000);
+    await context.setOffline(true);
+    const closed = new Promise((resolve) => served.server.close(resolve));
+    served.server.closeAllConnections?.();
+    await closed;
+    served = null;
+    await page.reload();
+    await waitForScene(page, 'GameStartLayer');
+    await waitForFrames(page, 60);
+    await touch(page, ...START_BUTTON);
+    await waitForScene(page, 'GameMainLayer', 30000);
+    assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|net::/.test(e)), []);
+  });
+});
