@@ -133,7 +133,7 @@ void EditBox::refresh() {
     label_->setVisible(!empty);
     placeholderLabel_->setString(placeholder_);
     placeholderLabel_->setVisible(empty);
-    caret_->setVisible(editing_);
+    caret_->setVisible(editing_ && !typingSuspended_);
     if (editing_) {
         const float textWidth = empty ? 0.0f : label_->getContentSize().width;
         const Size& caretSize = caret_->getContentSize();
@@ -143,6 +143,7 @@ void EditBox::refresh() {
 
 void EditBox::beginEditing() {
     if (editing_) return;
+    typingSuspended_ = false;
     Director* director = Director::getInstance();
     // Only one field is edited at a time.
     if (auto* other = dynamic_cast<EditBox*>(director->getTextInputReceiver())) other->endEditing();
@@ -158,6 +159,7 @@ void EditBox::beginEditing() {
 void EditBox::endEditing() {
     if (!editing_) return;
     editing_ = false;
+    typingSuspended_ = false;
     Director* director = Director::getInstance();
     if (director->getTextInputReceiver() == this) director->setTextInputReceiver(nullptr);
     refresh();
@@ -165,6 +167,27 @@ void EditBox::endEditing() {
         RefPtr<EditBox> self(this);
         delegate_->editBoxEditingDidEnd(this);
     }
+}
+
+void EditBox::suspendTyping() {
+    if (!editing_ || typingSuspended_) return;
+    typingSuspended_ = true;
+    Director* director = Director::getInstance();
+    if (director->getTextInputReceiver() == this) director->setTextInputReceiver(nullptr);
+    refresh();
+}
+
+void EditBox::resumeTyping() {
+    if (!typingSuspended_) return;
+    typingSuspended_ = false;
+    if (editing_ && isRunning()) {
+        Director* director = Director::getInstance();
+        if (auto* other = dynamic_cast<EditBox*>(director->getTextInputReceiver()); other && other != this) {
+            other->endEditing();
+        }
+        director->setTextInputReceiver(this);
+    }
+    refresh();
 }
 
 void EditBox::textChanged() {
@@ -176,7 +199,7 @@ void EditBox::textChanged() {
 }
 
 void EditBox::insertText(const std::string& text) {
-    if (!editing_) return;
+    if (!editing_ || typingSuspended_) return;
     std::string clean = cleanInput(text);
     if (maxLength_ > 0) {
         const std::size_t used = utf8::length(text_);
@@ -189,7 +212,7 @@ void EditBox::insertText(const std::string& text) {
 }
 
 void EditBox::deleteBackward() {
-    if (!editing_ || text_.empty()) return;
+    if (!editing_ || typingSuspended_ || text_.empty()) return;
     // Drop the continuation bytes of the last character, then its lead byte.
     std::size_t end = text_.size();
     while (end > 0 && (static_cast<unsigned char>(text_[end - 1]) & 0xC0) == 0x80) --end;
@@ -215,6 +238,7 @@ void EditBox::onEnter() {
 
 void EditBox::onExit() {
     // Leaving the scene stops the typing without reporting an edit: the screen is going away.
+    typingSuspended_ = false;
     if (editing_) {
         editing_ = false;
         Director* director = Director::getInstance();

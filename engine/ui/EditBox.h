@@ -54,6 +54,12 @@ public:
     void beginEditing();
     void endEditing();
     bool isEditing() const { return editing_; }
+    // While something covers the field (a menu over it), typing stops: the box gives up the typed text
+    // and the platform's text input, but stays in editing, without telling its delegate. Resuming takes
+    // the typing back if the box is still being edited and on the stage.
+    void suspendTyping();
+    void resumeTyping();
+    bool isTypingSuspended() const { return typingSuspended_; }
 
     // Typed input while editing.
     void insertText(const std::string& text) override;
@@ -86,6 +92,7 @@ private:
     int maxLength_ = 0;
     EditBoxDelegate* delegate_ = nullptr;  // not owned
     bool editing_ = false;
+    bool typingSuspended_ = false;
     NineSliceSprite* background_ = nullptr;  // a child, may be null
     Label* label_ = nullptr;                 // a child
     Label* placeholderLabel_ = nullptr;      // a child

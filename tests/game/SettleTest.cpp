@@ -10,6 +10,7 @@
 #include "Game/Layers/SignDialog.h"
 #include "SettleTestSupport.h"
 #include "engine/scene/Label.h"
+#include "engine/ui/EditBox.h"
 
 namespace {
 
@@ -79,14 +80,25 @@ TEST_F(SettleTest, OpeningSwitchesToTheHomeMusicAndHidesTheHud) {
     hud->release();
 }
 
-TEST_F(SettleTest, LeavingBeforeTheDialogEntersNothing) {
-    bop42test::LogCapture log;
-    open(150);
-    step(10);
-    settle_->restartCallback(nullptr);
-    step(60);
-    EXPECT_TRUE(screens::readBoard().empty());
-    EXPECT_EQ(log.count("save best score"), 0);
+// A score that has earned its place is not thrown away by a player who leaves at once: either button,
+// pressed before the dialog pops in, enters it unsigned, and the dialog never comes.
+TEST_F(SettleTest, LeavingBeforeTheDialogEntersTheScoreUnsigned) {
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "restart" : "back to the title");
+        screens::writeBoard({{300, "A"}, {0, ""}, {0, ""}});
+        bop42test::LogCapture log;
+        open(150);
+        step(10);
+        if (restart) settle_->restartCallback(nullptr);
+        else settle_->backMenuCallback(nullptr);
+        EXPECT_EQ(log.count("save best score"), 1);
+        EXPECT_EQ(screens::readBoard(), (Board{{300, "A"}, {150, ""}}));
+        step(30);
+        EXPECT_EQ(settle_->getSignDialog(), nullptr);
+        sprig::Director::getInstance()->end();  // quitting during the fade adds nothing
+        EXPECT_EQ(screens::readBoard(), (Board{{300, "A"}, {150, ""}}));
+        sprig::Director::getInstance()->reset();
+    }
 }
 
 class LeaveUnsignedTest : public SettleTest, public ::testing::WithParamInterface<bool> {};
@@ -138,7 +150,7 @@ protected:
     void quit() {
         if (GetParam() == Quit::ExitMenu) {
             pressBack();
-            auto* exit = dynamic_cast<EndGameMenuLayer*>(settle_->getChildByTag(EndGameMenuLayer::kTag));
+            EndGameMenuLayer* exit = settle_->getExitMenu();
             ASSERT_NE(exit, nullptr);
             exit->quickGameCallback(nullptr);
         } else {
@@ -148,18 +160,26 @@ protected:
     }
 };
 
-TEST_P(QuitTest, WhileTheDialogShowsTheScoreIsEnteredUnsigned) {
+// The field holds the name offered (the one entered last) and what the player typed after it: the
+// score goes in under that name, kept as signing keeps it, and the name is offered next time.
+TEST_P(QuitTest, WhileTheDialogShowsTheScoreIsEnteredWithTheFieldsText) {
     bop42test::LogCapture log;
     screens::writeBoard({{300, "A"}});
+    temp().store().setStringForKey("LastPlayerNameKey", "Ann");
     open(150);
     waitForDialog();
     ASSERT_TRUE(dialogShown());
+    settle_->getSignDialog()->getEditBox()->beginEditing();
+    sprig::InputEvent typed;
+    typed.type = sprig::InputType::Text;
+    typed.text = "Zed\u202Ethe-long-tail";
+    send(typed);
     quit();
-    EXPECT_EQ(log.count("save best score"), 1);
-    EXPECT_EQ(screens::readBoard(), (Board{{300, "A"}, {150, ""}}));
+    EXPECT_EQ(screens::readBoard(), (Board{{300, "A"}, {150, "AnnZedth"}}));
+    EXPECT_EQ(temp().store().getStringForKey("LastPlayerNameKey", ""), "AnnZedth");
     // And it is there on the next start.
     temp().reopen();
-    EXPECT_EQ(screens::readBoard(), (Board{{300, "A"}, {150, ""}}));
+    EXPECT_EQ(screens::readBoard(), (Board{{300, "A"}, {150, "AnnZedth"}}));
 }
 
 TEST_P(QuitTest, BeforeTheDialogPopsInAQualifyingScoreIsEnteredUnsigned) {
@@ -196,14 +216,52 @@ TEST_F(SettleTest, SecondBackKeyAddsNoSecondExitMenu) {
     open(0);
     pressBack();
     pressBack();
-    EXPECT_EQ(countChildrenWithTag(settle_, EndGameMenuLayer::kTag), 1);
-    auto* exit = settle_->getChildByTag(EndGameMenuLayer::kTag);
+    EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 1);
+    EndGameMenuLayer* exit = settle_->getExitMenu();
+    ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->getLocalZOrder(), 300);
     // Continue closes it; the next back key opens it again.
-    dynamic_cast<EndGameMenuLayer*>(exit)->continueCallback(nullptr);
-    EXPECT_EQ(countChildrenWithTag(settle_, EndGameMenuLayer::kTag), 0);
+    exit->continueCallback(nullptr);
+    EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 0);
     pressBack();
-    EXPECT_EQ(countChildrenWithTag(settle_, EndGameMenuLayer::kTag), 1);
+    EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 1);
+}
+
+// Typing goes into the name field only while the player can see it: the exit menu over the dialog takes
+// the keyboard away (text, Enter and the platform's text input), and closing the menu gives it back.
+TEST_F(SettleTest, TheExitMenuOverTheNameFieldStopsTheTypingUntilItCloses) {
+    open(150);
+    waitForDialog();
+    sprig::EditBox* field = settle_->getSignDialog()->getEditBox();
+    field->beginEditing();
+    auto type = [](const char* text) {
+        sprig::InputEvent typed;
+        typed.type = sprig::InputType::Text;
+        typed.text = text;
+        send(typed);
+    };
+    auto key = [](sprig::KeyCode code) {
+        sprig::InputEvent up;
+        up.type = sprig::InputType::KeyUp;
+        up.key = code;
+        send(up);
+    };
+    type("Ann");
+    pressBack();
+    ASSERT_NE(settle_->getExitMenu(), nullptr);
+    EXPECT_FALSE(bop42test::platform().isTextInputActive());
+    type("Zed");
+    key(sprig::KeyCode::Enter);
+    EXPECT_EQ(field->getText(), "Ann");
+    EXPECT_TRUE(dialogShown()) << "Enter under the menu signed";
+
+    settle_->getExitMenu()->continueCallback(nullptr);
+    EXPECT_TRUE(bop42test::platform().isTextInputActive());
+    type("Zed");
+    EXPECT_EQ(field->getText(), "AnnZed");
+    key(sprig::KeyCode::Enter);
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(screens::readBoard(), (Board{{150, "AnnZed"}}));
 }
 
 TEST_F(SettleTest, BackKeyOverAFinishedRunOpensOnlyTheExitMenu) {
@@ -214,7 +272,7 @@ TEST_F(SettleTest, BackKeyOverAFinishedRunOpensOnlyTheExitMenu) {
     world->addChild(settle_, 1);
     step(1);
     pressBack();
-    EXPECT_EQ(countChildrenWithTag(settle_, EndGameMenuLayer::kTag), 1);
+    EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 1);
     EXPECT_EQ(main->getChildByTag(GameMainLayer::kPauseLayerTag), nullptr);
 }
 

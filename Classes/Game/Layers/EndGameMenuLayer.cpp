@@ -5,6 +5,7 @@
 #include "Game/Layers/MenuLayerParts.h"
 #include "Game/Utils/GameAtlases.h"
 #include "engine/app/Director.h"
+#include "engine/ui/EditBox.h"
 
 EndGameMenuLayer* EndGameMenuLayer::create() {
     auto* layer = new (std::nothrow) EndGameMenuLayer();
@@ -38,13 +39,24 @@ void EndGameMenuLayer::initMenu() {
 
 void EndGameMenuLayer::onEnter() {
     sprig::Layer::onEnter();
-    // The settlement screen is part of the scrolled world and rests a little off the screen's origin;
-    // the menu lines itself up with the screen so that its veil covers all of it.
+    // Lined up with the screen wherever the host stands, so that the veil covers all of it. A host
+    // that moves must not hold the menu: it would carry it away from where it answers.
     if (sprig::Node* parent = getParent()) setPosition(parent->convertToNodeSpace(sprig::Vec2(0, 0)));
     MenuLayerParts::blockTouchesBelow(this);
+    // Typed text must not go into a field the player cannot see.
+    if (auto* field = dynamic_cast<sprig::EditBox*>(sprig::Director::getInstance()->getTextInputReceiver())) {
+        coveredField_ = field;
+        field->suspendTyping();
+    }
 }
 
-void EndGameMenuLayer::onExit() { sprig::Layer::onExit(); }
+void EndGameMenuLayer::onExit() {
+    if (coveredField_) {
+        coveredField_->resumeTyping();
+        coveredField_.reset();
+    }
+    sprig::Layer::onExit();
+}
 
 bool EndGameMenuLayer::onTouchBegan(sprig::Touch*, sprig::Event*) { return true; }
 

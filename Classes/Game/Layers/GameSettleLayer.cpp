@@ -219,6 +219,15 @@ void GameSettleLayer::initSignDialog() {
         sprig::Sequence::create({sprig::ScaleTo::create(0.2f, 0.8f), sprig::ScaleTo::create(0.1f, 1.0f)}));
 }
 
+bool GameSettleLayer::saveScoreBeforeDialog() {
+    if (!qualifies_ || signDialog_) return false;
+    stopActionByTag(kSignDialogDelayTag);
+    sprig::log("save best score");
+    Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
+    qualifies_ = false;
+    return true;
+}
+
 void GameSettleLayer::saveUnsignedScore() {
     if (!signDialog_ || !signDialog_->isVisible()) return;
     sprig::log("save best score");
@@ -229,22 +238,16 @@ void GameSettleLayer::saveUnsignedScore() {
 
 void GameSettleLayer::saveScoreBeforeQuit() {
     if (leaving_) return;  // the way out already did what it had to
-    if (qualifies_ && !signDialog_) {
-        // Quitting in the moment before the dialog pops in: the score has earned its place all the same.
-        stopActionByTag(kSignDialogDelayTag);
-        sprig::log("save best score");
-        Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
-        qualifies_ = false;
-        return;
-    }
-    saveUnsignedScore();
+    if (saveScoreBeforeDialog()) return;
+    // The player may have typed a name, or kept the one offered: it goes in as the dialog would sign it.
+    if (signDialog_ && signDialog_->isVisible()) signDialog_->signWithTheFieldsText();
 }
 
 bool GameSettleLayer::beginLeaving() {
     if (leaving_) return false;
     leaving_ = true;
-    stopActionByTag(kSignDialogDelayTag);
-    saveUnsignedScore();
+    // Leaving in the moment before the dialog pops in: the score has earned its place all the same.
+    if (!saveScoreBeforeDialog()) saveUnsignedScore();
     GameSound::playEffect("button.wav");
     return true;
 }
@@ -264,6 +267,18 @@ void GameSettleLayer::onKeyReleased(sprig::KeyCode key, sprig::Event* event) {
     // The game scene under this screen opens its pause menu on the same key; the run is over, so the
     // back key here means the exit menu only.
     if (event) event->stopPropagation();
-    if (getChildByTag(EndGameMenuLayer::kTag)) return;
-    if (auto* menu = EndGameMenuLayer::create()) addChild(menu, EndGameMenuLayer::kZOrder, EndGameMenuLayer::kTag);
+    if (getExitMenu()) return;
+    if (auto* menu = EndGameMenuLayer::create()) {
+        getExitMenuHost()->addChild(menu, EndGameMenuLayer::kZOrder, EndGameMenuLayer::kTag);
+    }
+}
+
+sprig::Node* GameSettleLayer::getExitMenuHost() {
+    sprig::Node* host = this;
+    while (host->getParent()) host = host->getParent();
+    return host;
+}
+
+EndGameMenuLayer* GameSettleLayer::getExitMenu() {
+    return dynamic_cast<EndGameMenuLayer*>(getExitMenuHost()->getChildByTag(EndGameMenuLayer::kTag));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The end-of-run screen, slid in over the world by the over state: the score balloon, the top-three
 // board, restart and back to the title. A score that beats "LastScoreKey" brings up the name dialog
-// 0.6 s after opening. A score that qualified is never thrown away: leaving through either button, or
-// quitting the application, while the dialog is still shown enters it with an empty name.
+// 0.6 s after opening. A score that qualified is never thrown away: leaving through either button
+// enters it with an empty name, before the dialog has popped in as well as while it is shown; quitting
+// the application enters it with the name in the dialog's field (empty before the dialog exists).
 #include <vector>
 
 #include "engine/scene/Layer.h"
@@ -11,6 +12,7 @@ namespace sprig {
 class Ref;
 }
 
+class EndGameMenuLayer;
 class SignDialog;
 
 class GameSettleLayer : public sprig::Layer {
@@ -33,15 +35,25 @@ public:
     // Null until the dialog has popped in.
     SignDialog* getSignDialog() const { return signDialog_; }
 
+    // The back key's exit menu does not live on this screen, which slides in over a world that scrolls:
+    // it is hosted by the scene, which nothing moves, so it answers where it is drawn.
+    sprig::Node* getExitMenuHost();
+    // The exit menu while it is shown, else null.
+    EndGameMenuLayer* getExitMenu();
+
     GameSettleLayer() = default;
 
     // The run's score beat "LastScoreKey" when the screen opened.
     bool getScoreQualifies() const { return qualifies_; }
 
 private:
+    // A qualifying score whose dialog has not popped in yet goes in unsigned, and the dialog never comes.
+    // True when it did.
+    bool saveScoreBeforeDialog();
     // Enters the score with an empty name when the dialog is still shown (the player has not signed).
     void saveUnsignedScore();
-    // The application is ending: a qualifying score that is not in yet goes in unsigned.
+    // The application is ending: a qualifying score that is not in yet goes in, signed with what the
+    // name field holds when the dialog is up.
     void saveScoreBeforeQuit();
     // The first press of either button: the unsigned save and the button sound. False on later presses.
     bool beginLeaving();

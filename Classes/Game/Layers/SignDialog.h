@@ -26,6 +26,8 @@ public:
 
     // Both buttons: the confirm sound, then signing.
     void okCallback(sprig::Ref* sender);
+    // Signs with what the field holds, without a sound (the application is ending).
+    void signWithTheFieldsText() { sign(); }
 
     void editBoxEditingDidBegin(sprig::EditBox* editBox) override;
     void editBoxEditingDidEnd(sprig::EditBox* editBox) override;
