@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/sdl/SdlAudio.h"
+#include "engine/platform/sdl/SdlHangUp.h"
 #include "engine/platform/sdl/SdlInput.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlText.h"
@@ -34,6 +35,7 @@ public:
     explicit SdlPlatform(const SdlPlatformOptions& options) : options_(options) {}
 
     ~SdlPlatform() override {
+        hangUp_.reset();
         audio_.reset();
         input_.reset();
         text_.reset();
@@ -72,6 +74,7 @@ public:
             return false;
         }
         windowed_ = true;
+        hangUp_ = std::make_unique<SdlHangUpAsQuit>();
         devices_ = SDL_InitSubSystem(kDeviceSubsystems) == 0;
         if (!devices_) log("INPUT: no gamepads or sensors (%s)", SDL_GetError());
 
@@ -197,6 +200,7 @@ public:
 private:
     SdlPlatformOptions options_;
     bool windowed_ = false;
+    std::unique_ptr<SdlHangUpAsQuit> hangUp_;
     bool devices_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
