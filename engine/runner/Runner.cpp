@@ -47,45 +47,32 @@ private:
     bool seeded_ = false;
 };
 
+// The frames of a run: platform events first, then the script's events of the frame, then one step.
 class FrameLoop {
 public:
     FrameLoop(Platform& platform, const RunOptions& options, const std::vector<ScriptedEvent>& script,
               InputRecorder& recorder)
         : platform_(platform), options_(options), script_(script), recorder_(recorder),
-          director_(Director::getInstance()), window_(!platform.isHeadless()) {}
+          director_(Director::getInstance()) {}
 
     // Returns kExitOk, or kExitResourceError when the first frame reported a missing asset.
-    int run() {
-        double nextDue = window_ ? platform_.nowSeconds() : 0;
-        while (!finished()) {
-            int steps = 1;
-            if (window_) {
-                const double now = platform_.nowSeconds();
-                if (now < nextDue) {
-                    platform_.sleepSeconds(nextDue - now);
-                    continue;
-                }
-                steps = 1 + static_cast<int>(std::floor((now - nextDue) / kFrameSeconds));
-                if (steps > kMaxCatchUpSteps) {
-                    steps = kMaxCatchUpSteps;
-                    nextDue = now + kFrameSeconds;  // too late to catch up: drop the rest
-                } else {
-                    nextDue += steps * kFrameSeconds;
-                }
-            }
-            polled_.clear();
-            platform_.pollEvents(polled_);
-            for (int s = 0; s < steps && !finished(); ++s) {
-                if (s == 0) deliverPlatformEvents();
-                deliverScripted();
-                const bool screenshot = options_.wantsScreenshotAt(frame_);
-                director_->stepFrame((window_ && s == steps - 1) || screenshot);
-                if (screenshot) takeScreenshots();
-                ++frame_;
-                if (frame_ == 1 && director_->hasResourceError()) return kExitResourceError;
-            }
+    int advance(int steps, bool drawLast) {
+        polled_.clear();
+        platform_.pollEvents(polled_);
+        for (int s = 0; s < steps && !finished(); ++s) {
+            if (s == 0) deliverPlatformEvents();
+            deliverScripted();
+            const bool screenshot = options_.wantsScreenshotAt(frame_);
+            director_->stepFrame((drawLast && s == steps - 1) || screenshot);
+            if (screenshot) takeScreenshots();
+            ++frame_;
+            if (frame_ == 1 && director_->hasResourceError()) return kExitResourceError;
         }
         return kExitOk;
+    }
+
+    bool finished() const {
+        return director_->isEnding() || (options_.frames && frame_ >= *options_.frames);
     }
 
     std::uint64_t frames() const { return frame_; }
@@ -93,10 +80,6 @@ public:
     bool screenshotFailed() const { return screenshotFailed_; }
 
 private:
-    bool finished() const {
-        return director_->isEnding() || (options_.frames && frame_ >= *options_.frames);
-    }
-
     void deliver(const InputEvent& event) {
         recorder_.record(frame_, event);
         director_->handleInput(event);
@@ -131,7 +114,6 @@ private:
     const std::vector<ScriptedEvent>& script_;
     InputRecorder& recorder_;
     Director* director_;
-    const bool window_;
     std::vector<InputEvent> polled_;
     std::size_t next_ = 0;
     std::uint64_t frame_ = 0;
@@ -145,87 +127,166 @@ void reportFirstResourceError() {
 
 }  // namespace
 
-int runApplication(Application& app, Platform& platform, const RunOptions& options) {
-    std::vector<ScriptedEvent> script;
-    if (!options.inputFile.empty()) {
-        std::string error;
-        if (!loadInputScript(options.inputFile, script, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return kExitBadInput;
+int FramePacer::stepsDue(double now) {
+    if (now < nextDue_) return 0;
+    int steps = 1 + static_cast<int>(std::floor((now - nextDue_) / kFrameSeconds));
+    if (steps > kMaxCatchUpSteps) {
+        steps = kMaxCatchUpSteps;
+        nextDue_ = now + kFrameSeconds;  // too late to catch up: drop the rest
+    } else {
+        nextDue_ += steps * kFrameSeconds;
+    }
+    return steps;
+}
+
+class RunSession::State {
+public:
+    State(Application& app, Platform& platform, const RunOptions& options)
+        : app_(app), platform_(platform), options_(options), director_(Director::getInstance()) {}
+
+    int start() {
+        if (!options_.inputFile.empty()) {
+            std::string error;
+            if (!loadInputScript(options_.inputFile, script_, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return over(kExitBadInput);
+            }
         }
-    }
 
-    EngineStateGuard guard;
-    long long seed = 0;
-    if (options.seed) {
-        seed = *options.seed;
-    } else if (!options.recordFile.empty()) {
-        // A recording must replay exactly, so its run has a seed even when none was asked for.
-        seed = static_cast<long long>(std::time(nullptr));
-    }
-    if (options.seed || !options.recordFile.empty()) {
-        WallClock::setFixed(static_cast<std::time_t>(seed));
-        guard.seeded();
-    }
-
-    InputRecorder recorder;
-    if (!options.recordFile.empty()) {
-        std::string error;
-        if (!recorder.open(options.recordFile, seed, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return kExitBadInput;
+        long long seed = 0;
+        if (options_.seed) {
+            seed = *options_.seed;
+        } else if (!options_.recordFile.empty()) {
+            // A recording must replay exactly, so its run has a seed even when none was asked for.
+            seed = static_cast<long long>(std::time(nullptr));
         }
+        if (options_.seed || !options_.recordFile.empty()) {
+            WallClock::setFixed(static_cast<std::time_t>(seed));
+            guard_.seeded();
+        }
+
+        if (!options_.recordFile.empty()) {
+            std::string error;
+            if (!recorder_.open(options_.recordFile, seed, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return over(kExitBadInput);
+            }
+        }
+
+        director_->reset();
+        director_->setPlatform(&platform_);
+        FileUtils& files = FileUtils::getInstance();
+        files.setAssetRoot(options_.assets);
+        if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
+        KeyValueStore::getInstance().close();
+        KeyValueStore::setInstanceFile(files.getWritablePath() + "bop42.sqlite");
+
+        if (!app_.applicationDidFinishLaunching()) {
+            std::fprintf(stderr, "bop42: the application did not start\n");
+            return over(finish(kExitLaunchFailed));
+        }
+        if (director_->hasResourceError()) {
+            reportFirstResourceError();
+            return over(finish(kExitResourceError));
+        }
+        launched_ = true;
+        return kExitOk;
     }
 
-    Director* director = Director::getInstance();
-    director->reset();
-    director->setPlatform(&platform);
-    FileUtils& files = FileUtils::getInstance();
-    files.setAssetRoot(options.assets);
-    if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
-    KeyValueStore::getInstance().close();
-    KeyValueStore::setInstanceFile(files.getWritablePath() + "bop42.sqlite");
+    int advance(int steps, bool drawLast) {
+        if (!launched_ || done_) return kExitOk;
+        const int status = loop_.advance(steps, drawLast);
+        if (status == kExitResourceError) reportFirstResourceError();
+        return status;
+    }
 
-    // An output that could not be written turns a clean end into kExitOutputError.
-    auto finish = [&](std::uint64_t frames, int status, bool outputFailed = false) {
-        if (status == kExitOk && !director->isEnding()) director->end();  // lets the game save what it must
-        KeyValueStore& store = KeyValueStore::getInstance();
-        store.flush();
+    bool finished() const { return done_ || !launched_ || loop_.finished(); }
+
+    int finish(int status) {
+        if (done_) return status;
+        done_ = true;
+        if (launched_) {
+            for (const ScreenshotRequest& s : options_.screenshots) {
+                if (s.frame >= loop_.frames()) {
+                    log("SCREENSHOT: %llu -> %s not taken: the run ended after %llu frames",
+                        static_cast<unsigned long long>(s.frame), s.file.c_str(),
+                        static_cast<unsigned long long>(loop_.frames()));
+                }
+            }
+        }
+        // An output that could not be written turns a clean end into kExitOutputError.
+        bool outputFailed = launched_ && loop_.screenshotFailed();
+        if (status == kExitOk && !director_->isEnding()) director_->end();  // lets the game save what it must
+        KeyValueStore::getInstance().flush();
         std::string error;
-        if (!options.dumpFile.empty()) {
-            const Scene* scene = director->getVisibleScene();
-            if (!writeRunDump(options.dumpFile, frames, scene, store.allEntries(), error)) {
+        if (!options_.dumpFile.empty()) {
+            if (!writeRunDump(options_.dumpFile, loop_.frames(), director_->getVisibleScene(),
+                              KeyValueStore::getInstance().allEntries(), error)) {
                 std::fprintf(stderr, "bop42: %s\n", error.c_str());
                 outputFailed = true;
             }
         }
-        if (!recorder.finish(error)) {
+        if (!recorder_.finish(error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             outputFailed = true;
         }
         return status == kExitOk && outputFailed ? kExitOutputError : status;
-    };
-
-    if (!app.applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "bop42: the application did not start\n");
-        return finish(0, kExitLaunchFailed);
-    }
-    if (director->hasResourceError()) {
-        reportFirstResourceError();
-        return finish(0, kExitResourceError);
     }
 
-    FrameLoop loop(platform, options, script, recorder);
-    const int status = loop.run();
-    if (status == kExitResourceError) reportFirstResourceError();
-    for (const ScreenshotRequest& s : options.screenshots) {
-        if (s.frame >= loop.frames()) {
-            log("SCREENSHOT: %llu -> %s not taken: the run ended after %llu frames",
-                static_cast<unsigned long long>(s.frame), s.file.c_str(),
-                static_cast<unsigned long long>(loop.frames()));
+    std::uint64_t frames() const { return loop_.frames(); }
+
+    std::string dump() const {
+        return dumpRun(loop_.frames(), director_->getVisibleScene(), KeyValueStore::getInstance().allEntries());
+    }
+
+private:
+    int over(int status) {
+        done_ = true;
+        return status;
+    }
+
+    Application& app_;
+    Platform& platform_;
+    const RunOptions& options_;
+    Director* director_;
+    EngineStateGuard guard_;
+    std::vector<ScriptedEvent> script_;
+    InputRecorder recorder_;
+    FrameLoop loop_{platform_, options_, script_, recorder_};
+    bool launched_ = false;
+    bool done_ = false;
+};
+
+RunSession::RunSession(Application& app, Platform& platform, const RunOptions& options)
+    : state_(std::make_unique<State>(app, platform, options)) {}
+RunSession::~RunSession() = default;
+int RunSession::start() { return state_->start(); }
+int RunSession::advance(int steps, bool drawLast) { return state_->advance(steps, drawLast); }
+bool RunSession::finished() const { return state_->finished(); }
+int RunSession::finish(int status) { return state_->finish(status); }
+std::uint64_t RunSession::frames() const { return state_->frames(); }
+std::string RunSession::dump() const { return state_->dump(); }
+
+int runApplication(Application& app, Platform& platform, const RunOptions& options) {
+    RunSession session(app, platform, options);
+    const int started = session.start();
+    if (started != kExitOk) return started;
+    const bool window = !platform.isHeadless();
+    FramePacer pacer(window ? platform.nowSeconds() : 0);
+    while (!session.finished()) {
+        int steps = 1;
+        if (window) {
+            const double now = platform.nowSeconds();
+            steps = pacer.stepsDue(now);
+            if (steps == 0) {
+                platform.sleepSeconds(pacer.secondsUntilDue(now));
+                continue;
+            }
         }
+        const int status = session.advance(steps, window);
+        if (status != kExitOk) return session.finish(status);
     }
-    return finish(loop.frames(), status, loop.screenshotFailed());
+    return session.finish(kExitOk);
 }
 
 }  // namespace sprig
