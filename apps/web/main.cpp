@@ -1,0 +1,111 @@
+// The browser program: the game on the page's canvas, its frames driven by requestAnimationFrame.
+// The page (boot.js) turns the address's query into the same command line as the desktop's and calls
+// main once the saved files and any input script are in place.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "App/AppDelegate.h"
+#include "apps/desktop/DesktopBridge.h"
+#include "engine/platform/web/WebPage.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/runner/RunOptions.h"
+#include "engine/runner/Runner.h"
+
+namespace {
+
+// In a scripted run each animation frame takes this many steps and draws the last: a fixed count, never
+// the clock, so the run is the same however fast the browser is.
+constexpr int kScriptedStepsPerFrame = 4;
+
+// Everything one page's run needs, alive for as long as the page runs it.
+struct WebRun {
+    sprig::RunOptions options;
+    std::unique_ptr<sprig::Platform> platform;
+    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<sprig::RunSession> session;
+    std::unique_ptr<sprig::FramePacer> pacer;
+    bool scripted = false;
+    int status = sprig::kExitOk;
+    bool over = false;
+    std::string finalDump;
+};
+
+void endRun(WebRun& run, int status) {
+    run.status = run.session->finish(status);
+    run.finalDump = run.session->dump();
+    run.over = true;
+    sprig_web_storage_flush();
+    emscripten_cancel_main_loop();
+    EM_ASM({ if (Module['onRunEnded']) Module['onRunEnded']($0); }, run.status);
+}
+
+void frame(void* arg) {
+    WebRun& run = *static_cast<WebRun*>(arg);
+    if (run.over) return;
+    int steps = kScriptedStepsPerFrame;
+    if (!run.scripted) {
+        steps = run.pacer->stepsDue(run.platform->nowSeconds());
+        if (steps == 0) return;
+    }
+    const int status = run.session->advance(steps, true);
+    sprig_web_storage_flush();
+    if (status != sprig::kExitOk) endRun(run, status);
+    else if (run.session->finished()) endRun(run, sprig::kExitOk);
+}
+
+}  // namespace
+
+// What the page's window.bop42 reads.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE double bop42_web_frames(void* run) {
+    return static_cast<double>(static_cast<WebRun*>(run)->session->frames());
+}
+// The document --dump writes: at the end of a finished run, else for the run as it stands. Freed by the caller.
+EMSCRIPTEN_KEEPALIVE char* bop42_web_dump(void* run) {
+    WebRun& r = *static_cast<WebRun*>(run);
+    const std::string dump = r.over ? r.finalDump : r.session->dump();
+    char* out = static_cast<char*>(std::malloc(dump.size() + 1));
+    if (out) std::memcpy(out, dump.c_str(), dump.size() + 1);
+    return out;
+}
+}
+
+int main(int argc, char** argv) {
+    // Kept for the page's whole life: main returns to the browser, the frames go on.
+    auto* run = new WebRun;
+    std::string error;
+    if (!sprig::parseRunOptions(argc, argv, run->options, error) || !sprig::resolveAssetRoot(run->options, error)) {
+        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+        return 2;
+    }
+    run->scripted = !run->options.inputFile.empty() || run->options.frames.has_value();
+
+    sprig::WebPlatformOptions platformOptions;
+    platformOptions.frameWidth = run->options.width;
+    platformOptions.frameHeight = run->options.height;
+    platformOptions.scripted = run->scripted;
+    run->platform = sprig::createWebPlatform(platformOptions, error);
+    if (!run->platform) {
+        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+        return 1;
+    }
+    registerDesktopBridge(run->platform.get());
+    run->app = std::make_unique<AppDelegate>();
+    run->session = std::make_unique<sprig::RunSession>(*run->app, *run->platform, run->options);
+    EM_ASM({ if (Module['onRunStarted']) Module['onRunStarted']($0); }, run);
+    const int started = run->session->start();
+    if (started != sprig::kExitOk) {
+        run->status = started;
+        run->over = true;
+        EM_ASM({ if (Module['onRunEnded']) Module['onRunEnded']($0); }, started);
+        return started;
+    }
+    run->pacer = std::make_unique<sprig::FramePacer>(run->platform->nowSeconds());
+    emscripten_set_main_loop_arg(frame, run, 0, 0);
+    return 0;
+}

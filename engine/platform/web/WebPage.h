@@ -1,0 +1,38 @@
+#pragma once
+// The functions sprig_web.js gives the backend. Each call is on the main thread and returns at once.
+#include <cstdint>
+
+extern "C" {
+// Input: the next queued page event into `fields` (x, y in 0..1 of the canvas from its top-left; ax,
+// ay, az in g; key code); returns its InputType, or -1 when the queue is empty. A Text event's UTF-8
+// is then in a buffer from malloc that sprig_web_event_text returns (the caller frees it).
+int sprig_web_next_event(float* fields);
+char* sprig_web_event_text();
+void sprig_web_listen(int scripted);
+void sprig_web_set_text_input(int active);
+void sprig_web_set_tilt_enabled(int enabled);
+int sprig_web_has_motion_sensor();
+char* sprig_web_language();
+int sprig_web_open_url(const char* url);
+void sprig_web_frame_drawn();
+
+// Text: the label in RGBA (white, or the emoji's own colours) in a malloc'd buffer of w*h*4 bytes, or
+// null when nothing can be drawn.
+std::uint8_t* sprig_web_text(const char* text, const char* font, float pixelSize, int hAlign, int vAlign,
+                             int boxWidth, int boxHeight, int maxSide, int* width, int* height);
+
+// Sound: WebAudio, started on the page's first touch or key.
+void sprig_web_audio_load(const char* path);
+void sprig_web_audio_music(const char* path, int loop);
+void sprig_web_audio_music_stop();
+void sprig_web_audio_music_pause();
+void sprig_web_audio_music_resume();
+void sprig_web_audio_effect(unsigned int id, const char* path, int loop, float pitch, float pan, float gain);
+void sprig_web_audio_effect_stop(unsigned int id);
+void sprig_web_audio_effects_stop();
+}
+
+extern "C" {
+// Sends the saved files that changed since the last call to the browser's persistent storage.
+void sprig_web_storage_flush();
+}

@@ -1,0 +1,253 @@
+#include "engine/platform/web/WebRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/platform/web/WebPage.h"
+
+namespace sprig {
+namespace {
+
+// Quads per draw call at most: their indices must fit in 16 bits.
+constexpr std::size_t kMaxBatchQuads = 16384;
+
+const char* const kVertexShader = R"(
+attribute vec2 position;
+attribute vec2 uv;
+attribute vec4 colour;
+uniform vec2 designSize;
+varying vec2 vUv;
+varying vec4 vColour;
+void main() {
+    gl_Position = vec4(position / designSize * 2.0 - 1.0, 0.0, 1.0);
+    vUv = uv;
+    vColour = colour;
+}
+)";
+
+const char* const kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D picture;
+varying vec2 vUv;
+varying vec4 vColour;
+void main() {
+    gl_FragColor = texture2D(picture, vUv) * vColour;
+}
+)";
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        error = std::string("WebGL cannot compile a shader: ") + info;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint makeTexture(int w, int h, const void* rgba) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
+}
+
+}  // namespace
+
+WebRenderer::~WebRenderer() {
+    if (!context_) return;
+    for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture);
+    if (white_) glDeleteTextures(1, &white_);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (program_) glDeleteProgram(program_);
+    emscripten_webgl_destroy_context(context_);
+}
+
+bool WebRenderer::open(int width, int height, std::string& error) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    emscripten_set_canvas_element_size("#canvas", width_, height_);
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_TRUE;  // screenshots read the frame after it was shown
+    context_ = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context_ <= 0) {
+        context_ = 0;
+        error = "the browser gives no WebGL on the page's canvas";
+        return false;
+    }
+    emscripten_webgl_make_context_current(context_);
+
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    if (!vs || !fs) return false;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glBindAttribLocation(program_, 0, "position");
+    glBindAttribLocation(program_, 1, "uv");
+    glBindAttribLocation(program_, 2, "colour");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        error = "WebGL cannot link the quad shader";
+        return false;
+    }
+    glUseProgram(program_);
+    designSizeLocation_ = glGetUniformLocation(program_, "designSize");
+    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+
+    // Every batch uses the same quad indices: 0 1 2, 0 2 3 for each quad.
+    std::vector<unsigned short> indices;
+    indices.reserve(kMaxBatchQuads * 6);
+    for (std::size_t q = 0; q < kMaxBatchQuads; ++q) {
+        const auto base = static_cast<unsigned short>(q * 4);
+        for (unsigned short k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<unsigned short>(base + k));
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    white_ = makeTexture(1, 1, pixel);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, width_, height_);
+    vertices_.reserve(4096);
+    return true;
+}
+
+TextureId WebRenderer::createTexture(const Image& image) {
+    if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+        log("TEXTURE: cannot upload a %dx%d picture: no pixels", image.width, image.height);
+        return 0;
+    }
+    if (maxTextureSize_ > 0 && (image.width > maxTextureSize_ || image.height > maxTextureSize_)) {
+        log("TEXTURE: cannot upload a %dx%d picture: the renderer's limit is %dx%d", image.width, image.height,
+            maxTextureSize_, maxTextureSize_);
+        return 0;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLuint texture = makeTexture(image.width, image.height, image.rgba.data());
+    if (!texture || glGetError() != GL_NO_ERROR) {
+        log("TEXTURE: cannot upload a %dx%d picture: WebGL refused it", image.width, image.height);
+        if (texture) glDeleteTextures(1, &texture);
+        return 0;
+    }
+    const TextureId id = nextId_++;
+    textures_[id] = texture;
+    return id;
+}
+
+void WebRenderer::destroyTexture(TextureId id) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    glDeleteTextures(1, &it->second);
+    textures_.erase(it);
+}
+
+void WebRenderer::draw(const RenderList& list) {
+    glViewport(0, 0, width_, height_);
+    glClearColor(list.clearR / 255.0f, list.clearG / 255.0f, list.clearB / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const float dw = list.designWidth > 0 ? list.designWidth : static_cast<float>(width_);
+    const float dh = list.designHeight > 0 ? list.designHeight : static_cast<float>(height_);
+    glUseProgram(program_);
+    glUniform2f(designSizeLocation_, dw, dh);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+
+    // Consecutive quads with the same texture go out in one call.
+    GLuint batch = 0;
+    vertices_.clear();
+    for (const RenderQuad& quad : list.quads) {
+        GLuint texture = white_;
+        if (quad.texture != 0) {
+            auto it = textures_.find(quad.texture);
+            if (it == textures_.end()) {
+                if (!warnedUnknownTexture_) {
+                    log("TEXTURE: a quad names texture %u, which does not exist; skipped", quad.texture);
+                    warnedUnknownTexture_ = true;
+                }
+                continue;
+            }
+            texture = it->second;
+        }
+        if (quad.a == 0) continue;
+        if (texture != batch || vertices_.size() >= kMaxBatchQuads * 4) {
+            flush(batch);
+            batch = texture;
+        }
+        for (const RenderVertex& c : quad.corners) {
+            vertices_.push_back(Vertex{c.x, c.y, c.u, c.v, quad.r, quad.g, quad.b, quad.a});
+        }
+    }
+    flush(batch);
+    if (!drawn_) {
+        drawn_ = true;
+        sprig_web_frame_drawn();
+    }
+}
+
+void WebRenderer::flush(unsigned int texture) {
+    if (!vertices_.empty() && texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                     GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
+    vertices_.clear();
+}
+
+bool WebRenderer::readPixels(Image& out) {
+    if (!drawn_) return false;
+    out.width = width_;
+    out.height = height_;
+    out.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    // WebGL's rows run from the bottom.
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_ / 2; ++y) {
+        std::swap_ranges(out.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         out.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         out.rgba.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * row));
+    }
+    return true;
+}
+
+}  // namespace sprig
