@@ -10,7 +10,8 @@
   var logLines = [];
   var run = 0;
 
-  var bop42 = window.bop42 = {
+  // Put on the page once the run has started, so `window.bop42 && ...` waits for a run that can answer.
+  var bop42 = {
     started: false,     // main has run
     done: false,        // the run ended (the game quit, or the frames of ?frames=N are done)
     status: null,       // its exit status
@@ -114,7 +115,10 @@
     print: say,
     printErr: say,
     onRuntimeInitialized: start,
-    onRunStarted: function (ptr) { run = ptr; },
+    onRunStarted: function (ptr) {
+      run = ptr;
+      window.bop42 = bop42;
+    },
     onFirstFrame: function () {
       bop42.firstFrameMs = performance.now();
       status.style.display = 'none';
