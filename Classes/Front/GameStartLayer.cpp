@@ -1,5 +1,6 @@
 #include "Front/GameStartLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Front/FrontAtlases.h"
@@ -43,8 +44,12 @@ constexpr Glyph kChineseGlyphs[] = {
     {"bop-zh.png", -160, 258}, {"ok-zh.png", -30, 273}, {"four.png", 80, 259}, {"two.png", 190, 263},
 };
 
-constexpr float kShotDistance = 900.0f;
+constexpr float kShotDistance = 900.0f;  // on the 960-high design screen
 constexpr float kShotSeconds = 0.3f;
+
+// The signs hang from the top of the screen, the character stands at the bottom: on a taller screen the
+// shot reaches as much farther as the screen is taller, or a tall phone could never open the settings.
+float shotDistance() { return kShotDistance + std::max(0.0f, GameUtils::getVisibleHeight() - 960.0f); }
 
 }  // namespace
 
@@ -199,7 +204,8 @@ bool GameStartLayer::onTouchBegan(sprig::Touch* touch, sprig::Event*) {
     const sprig::Vec2 from = titleCharacter_->getPosition();
     const sprig::Vec2 at = touch->getLocation();
     const float angle = std::atan2(at.y - from.y, at.x - from.x);
-    const sprig::Vec2 target(from.x + kShotDistance * std::cos(angle), from.y + kShotDistance * std::sin(angle));
+    const float reach = shotDistance();
+    const sprig::Vec2 target(from.x + reach * std::cos(angle), from.y + reach * std::sin(angle));
     mouth_->runAction(sprig::Sequence::create(
         {sprig::Spawn::create({sprig::MoveTo::create(kShotSeconds, target), sprig::ScaleTo::create(kShotSeconds, 2.0f),
                                sprig::RotateBy::create(kShotSeconds, 360)}),

@@ -69,7 +69,6 @@ TEST_P(SandboxHero, ATutorialPlayerWhoWaitsOnEveryPageStillReachesTheGame) {
 
 TEST_P(SandboxHero, ThePreviewHeroDriftsOffItsBoardAndIsBackOverItSecondsLater) {
     const double h = height();
-    if (h > 1200) GTEST_SKIP() << "the title's mouth does not reach the settings sign on a screen this tall";
     // The settings sign, then a hard tilt that carries the preview hero off its small board.
     const std::string script = at(60, "tap 549 " + std::to_string(h - 103)) + at(200, "tilt 0.5") + at(320, "tilt 0");
     const JsonValue gone = runTo(script, 320);
