@@ -193,4 +193,42 @@ TEST_F(EditBoxTest, OnlyOneBoxIsEditedAtATime) {
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"began", "ended"}));
 }
 
+// Something covers the field for a while: typing stops without the field ending its edit (its owner
+// would take that for a finished entry), and comes back where it was. A field that was put down or
+// left the stage meanwhile does not take the keyboard back.
+TEST_F(EditBoxTest, SuspendedTypingTakesNothingAndResumesWhereItWas) {
+    box->beginEditing();
+    typeText("An");
+    box->suspendTyping();
+    EXPECT_TRUE(box->isEditing());
+    EXPECT_TRUE(box->isTypingSuspended());
+    EXPECT_EQ(receiver(), nullptr);
+    EXPECT_FALSE(bop42test::platform().isTextInputActive());
+    typeText("x");
+    releaseKey(KeyCode::Enter);
+    box->insertText("y");  // even handed over directly
+    box->deleteBackward();
+    EXPECT_EQ(box->getText(), "An");
+
+    box->resumeTyping();
+    EXPECT_FALSE(box->isTypingSuspended());
+    EXPECT_EQ(receiver(), box);
+    EXPECT_TRUE(bop42test::platform().isTextInputActive());
+    typeText("n");
+    EXPECT_EQ(box->getText(), "Ann");
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"began", "changed:An", "changed:Ann"}));
+
+    box->suspendTyping();
+    box->endEditing();
+    box->resumeTyping();
+    EXPECT_EQ(receiver(), nullptr) << "an ended edit stays ended";
+    box->beginEditing();
+    box->suspendTyping();
+    box->retain();
+    box->removeFromParent();
+    box->resumeTyping();
+    EXPECT_EQ(receiver(), nullptr) << "a box off the stage takes no typing";
+    box->release();
+}
+
 }  // namespace
