@@ -460,7 +460,7 @@ void KeyValueStore::write(const char* key, const Stored& value) {
         // The batch ends at its first failed write; it is rolled back and made again from memory.
         if (batchError_ == 0) {
             const int rc = writeOnce(key, value);
-            if (rc != SQLITE_DONE) batchError_ = rc;
+            if (rc != SQLITE_DONE) failBatch(rc);
         }
         return;
     }
@@ -546,9 +546,14 @@ void KeyValueStore::deleteValueForKey(const char* key) {
     if (inBatch_ && batchError_ != 0) return;
     sqlite3_bind_text(delete_, 1, key, -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(delete_);
-    if (inBatch_ && rc != SQLITE_DONE) batchError_ = rc;
+    if (inBatch_ && rc != SQLITE_DONE) failBatch(rc);
     sqlite3_reset(delete_);
     sqlite3_clear_bindings(delete_);
+}
+
+void KeyValueStore::failBatch(int rc) {
+    batchError_ = rc;
+    batchReason_ = describe(db_, rc);  // now, before later calls replace SQLite's message
 }
 
 bool KeyValueStore::runBatch(const std::function<void()>& change, std::string& reason) {
@@ -567,9 +572,8 @@ bool KeyValueStore::runBatch(const std::function<void()>& change, std::string& r
         Scope scope(inBatch_);
         change();
     }
-    rc = batchError_ != 0 ? batchError_ : sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
-    reason = describe(db_, rc);
+    if (batchError_ == 0 && (rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_OK) return true;
+    reason = batchError_ != 0 ? batchReason_ : describe(db_, rc);
     // SQLite may have rolled back already (a full disk does that); otherwise nothing of it may stay.
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;

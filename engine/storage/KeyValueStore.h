@@ -75,6 +75,7 @@ private:
     void write(const char* key, const Stored& value);
     int writeOnce(const char* key, const Stored& value);
     bool runBatch(const std::function<void()>& change, std::string& reason);
+    void failBatch(int rc);
 
     std::string file_;
     sqlite3* db_ = nullptr;
@@ -85,6 +86,7 @@ private:
     bool writable_ = false;
     bool inBatch_ = false;
     int batchError_ = 0;  // the first failed write of the batch under way; 0 while all went well
+    std::string batchReason_;
 };
 
 }  // namespace sprig
