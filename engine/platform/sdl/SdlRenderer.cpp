@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/sdl/SdlRendererCopy.h"
 
 namespace sprig {
 namespace {
@@ -21,6 +22,13 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, int w, int h, int access) {
     return texture;
 }
 
+bool fullyOpaque(const Image& image) {
+    const std::size_t n = static_cast<std::size_t>(image.width) * image.height * 4;
+    for (std::size_t i = 3; i < n; i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight)
@@ -29,19 +37,22 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         maxTextureWidth_ = info.max_texture_width;
         maxTextureHeight_ = info.max_texture_height;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    white_ = makeTexture(renderer_, 1, 1, SDL_TEXTUREACCESS_STATIC);
-    if (white_) {
+    white_.sdl = makeTexture(renderer_, 1, 1, SDL_TEXTUREACCESS_STATIC);
+    if (white_.sdl) {
         const Uint32 pixel = 0xffffffffu;
-        SDL_UpdateTexture(white_, nullptr, &pixel, 4);
+        SDL_UpdateTexture(white_.sdl, nullptr, &pixel, 4);
+        white_.width = white_.height = 1;
+        white_.opaque = true;
     }
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.sdl);
     if (capture_) SDL_DestroyTexture(capture_);
-    if (white_) SDL_DestroyTexture(white_);
+    if (white_.sdl) SDL_DestroyTexture(white_.sdl);
     SDL_DestroyRenderer(renderer_);
 }
 
@@ -61,19 +72,22 @@ TextureId SdlRenderer::createTexture(const Image& image) {
         log("TEXTURE: cannot upload a %dx%d picture: %s", image.width, image.height, SDL_GetError());
         return 0;
     }
-    convert_.resize(static_cast<std::size_t>(image.width) * image.height);
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
-                      kPixelFormat, convert_.data(), image.width * 4);
-    SDL_UpdateTexture(texture, nullptr, convert_.data(), image.width * 4);
+    {
+        // The converted pixels live only as long as the upload.
+        std::vector<std::uint32_t> converted(static_cast<std::size_t>(image.width) * image.height);
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                          kPixelFormat, converted.data(), image.width * 4);
+        SDL_UpdateTexture(texture, nullptr, converted.data(), image.width * 4);
+    }
     TextureId id = nextId_++;
-    textures_[id] = texture;
+    textures_[id] = Texture{texture, image.width, image.height, fullyOpaque(image)};
     return id;
 }
 
 void SdlRenderer::destroyTexture(TextureId id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
-    SDL_DestroyTexture(it->second);
+    SDL_DestroyTexture(it->second.sdl);
     textures_.erase(it);
 }
 
@@ -95,66 +109,105 @@ SDL_Rect SdlRenderer::viewport() const {
 void SdlRenderer::draw(const RenderList& list) {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    drawInto(list, viewport());
+    const SDL_Rect vp = viewport();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (vp.x > 0 || vp.y > 0 || vp.w < ow || vp.h < oh) {
+        // Bars beside or above the picture.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    drawInto(list, vp);
+}
+
+const SdlRenderer::Texture* SdlRenderer::textureOf(const RenderQuad& quad) {
+    if (quad.texture == 0) return &white_;
+    auto it = textures_.find(quad.texture);
+    if (it != textures_.end()) return &it->second;
+    if (!warnedUnknownTexture_) {
+        log("TEXTURE: a quad names texture %u, which does not exist; skipped", quad.texture);
+        warnedUnknownTexture_ = true;
+    }
+    return nullptr;
 }
 
 void SdlRenderer::drawInto(const RenderList& list, const SDL_Rect& vp) {
     SDL_RenderSetViewport(renderer_, &vp);
     const SDL_Rect local{0, 0, vp.w, vp.h};
     SDL_RenderSetClipRect(renderer_, &local);
+    // The clear colour is opaque: it replaces what is there, no blending needed.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, list.clearR, list.clearG, list.clearB, 255);
     SDL_RenderFillRect(renderer_, &local);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     const float dw = list.designWidth > 0 ? list.designWidth : static_cast<float>(vp.w);
     const float dh = list.designHeight > 0 ? list.designHeight : static_cast<float>(vp.h);
-    const float sx = static_cast<float>(vp.w) / dw;
-    const float sy = static_cast<float>(vp.h) / dh;
+    const OutputMapping mapping{static_cast<float>(vp.w) / dw, static_cast<float>(vp.h) / dh, dh};
 
-    // Consecutive quads with the same texture go out in one call.
+    // Consecutive triangle quads with the same texture go out in one call.
     SDL_Texture* batch = nullptr;
     vertices_.clear();
     indices_.clear();
     for (const RenderQuad& quad : list.quads) {
-        SDL_Texture* texture = white_;
-        if (quad.texture != 0) {
-            auto it = textures_.find(quad.texture);
-            if (it == textures_.end()) {
-                if (!warnedUnknownTexture_) {
-                    log("TEXTURE: a quad names texture %u, which does not exist; skipped", quad.texture);
-                    warnedUnknownTexture_ = true;
-                }
-                continue;
-            }
-            texture = it->second;
-        }
-        if (quad.a == 0) continue;
-        if (texture != batch) {
+        const Texture* texture = textureOf(quad);
+        if (!texture || !texture->sdl || quad.a == 0) continue;
+        QuadCopy copy;
+        if (software_ && quadAsCopy(quad, texture->width, texture->height, mapping, copy)) {
             flush(batch);
-            batch = texture;
+            batch = nullptr;
+            copyQuad(quad, *texture, copy);
+            continue;
         }
-        // All four corners carry the quad's one colour: the software renderer must never see a large
-        // textured triangle with differing vertex colours.
-        const SDL_Color colour{quad.r, quad.g, quad.b, quad.a};
-        const int base = static_cast<int>(vertices_.size());
-        for (const RenderVertex& c : quad.corners) {
-            SDL_Vertex v;
-            v.position = SDL_FPoint{c.x * sx, (dh - c.y) * sy};
-            v.color = colour;
-            v.tex_coord = SDL_FPoint{c.u, c.v};
-            vertices_.push_back(v);
+        if (texture->sdl != batch) {
+            flush(batch);
+            batch = texture->sdl;
         }
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : order) indices_.push_back(base + k);
+        addTriangles(quad, mapping.scaleX, mapping.scaleY, dh);
     }
     flush(batch);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
 }
 
+void SdlRenderer::copyQuad(const RenderQuad& quad, const Texture& texture, const QuadCopy& copy) {
+    const bool straight = copy.angle == 0.0 && copy.flip == SDL_FLIP_NONE;
+    const bool covering = texture.opaque && quad.a == 255;
+    if (&texture == &white_ && straight) {
+        SDL_SetRenderDrawBlendMode(renderer_, covering ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, quad.r, quad.g, quad.b, quad.a);
+        SDL_RenderFillRectF(renderer_, &copy.dest);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    // A turned copy leaves transparent corners around the picture: those always blend.
+    SDL_SetTextureBlendMode(texture.sdl, covering && straight ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture.sdl, quad.r, quad.g, quad.b);
+    SDL_SetTextureAlphaMod(texture.sdl, quad.a);
+    SDL_RenderCopyExF(renderer_, texture.sdl, &copy.source, &copy.dest, copy.angle, nullptr, copy.flip);
+}
+
+void SdlRenderer::addTriangles(const RenderQuad& quad, float sx, float sy, float dh) {
+    // All four corners carry the quad's one colour: the software renderer must never see a large
+    // textured triangle with differing vertex colours.
+    const SDL_Color colour{quad.r, quad.g, quad.b, quad.a};
+    const int base = static_cast<int>(vertices_.size());
+    for (const RenderVertex& c : quad.corners) {
+        SDL_Vertex v;
+        v.position = SDL_FPoint{c.x * sx, (dh - c.y) * sy};
+        v.color = colour;
+        v.tex_coord = SDL_FPoint{c.u, c.v};
+        vertices_.push_back(v);
+    }
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k : order) indices_.push_back(base + k);
+}
+
 void SdlRenderer::flush(SDL_Texture* texture) {
     if (!vertices_.empty() && texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
         SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
     }
