@@ -2,7 +2,6 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/FileUtils.h"
-#include "engine/assets/FrameList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/TextureCache.h"
 
@@ -20,20 +19,26 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         Director::getInstance()->reportResourceError("ATLAS: frame list " + plist + " not found in the search paths");
         return false;
     }
-    std::string xml = files.getStringFromFile(path);
-    FrameList list;
-    std::string error;
-    if (!parseFrameList(xml, list, error)) {
-        Director::getInstance()->reportResourceError("ATLAS: " + path + ": " + error);
-        return false;
+    auto parsed = parsedLists_.find(path);
+    if (parsed == parsedLists_.end()) {
+        FrameList list;
+        std::string error;
+        if (!parseFrameList(files.getStringFromFile(path), list, error)) {
+            Director::getInstance()->reportResourceError("ATLAS: " + path + ": " + error);
+            return false;
+        }
+        parsed = parsedLists_.emplace(path, std::move(list)).first;
     }
     Texture2D* texture = TextureCache::getInstance().addImage(textureFile);
     if (!texture) return false;  // TextureCache reported it
-    for (const FrameListEntry& e : list.frames) {
+    for (const FrameListEntry& e : parsed->second.frames) {
+        auto known = frames_.find(e.name);
+        if (known != frames_.end() && known->second->getTexture() == texture &&
+            known->second->getRectInPixels() == e.rect)
+            continue;
         SpriteFrame* frame = SpriteFrame::create(texture, e.rect, e.name, e.rotated, e.offset, e.sourceSize);
         if (frame) frames_[e.name] = frame;
     }
-    loadedLists_[plist] = true;
     return true;
 }
 
@@ -53,6 +58,9 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     }
 }
 
-void SpriteFrameCache::removeSpriteFrames() { frames_.clear(); }
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+    parsedLists_.clear();
+}
 
 }  // namespace sprig
