@@ -4,13 +4,21 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "AllocationCounter.h"
 #include "GameBenchWorld.h"
 #include "Game/Layers/GameObjectsLayer.h"
+#include "Game/Utils/GameGlobal.h"
+#include "PlainSdlFrame.h"
+#include "TextureRecorder.h"
 #include "engine/app/Director.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/RenderList.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 
 namespace {
 
@@ -52,6 +60,78 @@ BENCHMARK(BM_GameFrame);
 
 void BM_GameFrameRendered(benchmark::State& state) { runFrames(state, true); }
 BENCHMARK(BM_GameFrameRendered)->Unit(benchmark::kMillisecond);
+
+// Every picture the game holds goes, the pools' boards and backgrounds too: what comes next uploads its
+// own through the platform then installed.
+void dropPictures() {
+    bop42bench::endGame();
+    GameGlobal* global = Singleton<GameGlobal>::instance();
+    global->normalBoardPool.clear();
+    global->cloudBoardPool.clear();
+    global->moveBoardPool.clear();
+    global->springBoardPool.clear();
+    global->moveLittleBoardPool.clear();
+    global->bgPool.clear();
+    sprig::SpriteFrameCache::getInstance().removeSpriteFrames();
+    sprig::AnimationCache::getInstance().clear();
+    sprig::TextureCache::getInstance().removeAllTextures();
+}
+
+// The held game frame drawn by the engine and the same frame's quads drawn by a plain SDL2 program
+// (PlainSdlFrame), one after the other in every iteration, each on its own software surface of the
+// program's default 540 × 960 frame. The time shown is the plain program's; "engine" is the engine's drawn
+// frame (simulation included) from the same iterations, and "ratio" the engine's time over the plain one.
+void BM_PlainSdlFrame(benchmark::State& state) {
+    std::string error;
+    if (!bop42bench::installHeadlessPlatform(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The game's pictures go up again through a recorder, so the plain program gets the same ones.
+    dropPictures();
+    sprig::SdlPlatformOptions options;
+    options.headless = true;
+    std::unique_ptr<sprig::Platform> surface = sprig::createSdlPlatform(options, error);
+    if (!surface) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    bop42bench::TextureRecorder recorder(*surface);
+    sprig::Director* d = sprig::Director::getInstance();
+    d->setPlatform(&recorder);
+    {
+        const bop42bench::HeldWorld held = bop42bench::startHeldWorld(7);
+        if (!held.ok) {
+            state.SkipWithError(held.why.c_str());
+        } else {
+            for (int i = 0; i < 10; ++i) d->stepFrame(true);
+            bop42bench::PlainSdlFrame plain(recorder.pictures(), d->getRenderList(), options.frameWidth,
+                                            options.frameHeight);
+            if (!plain.ok()) state.SkipWithError(plain.error().c_str());
+            double engine = 0, reference = 0;
+            for (auto _ : state) {
+                const auto start = std::chrono::steady_clock::now();
+                d->stepFrame(true);
+                const auto between = std::chrono::steady_clock::now();
+                plain.draw();
+                const auto end = std::chrono::steady_clock::now();
+                const double seconds = std::chrono::duration<double>(end - between).count();
+                state.SetIterationTime(seconds);
+                reference += seconds;
+                engine += std::chrono::duration<double>(between - start).count();
+            }
+            const double frames = static_cast<double>(state.iterations());
+            state.counters["sprites"] = static_cast<double>(plain.sprites());
+            state.counters["engine_ms"] = frames > 0 ? 1000.0 * engine / frames : 0.0;
+            state.counters["ratio"] = reference > 0 ? engine / reference : 0.0;
+        }
+    }
+    bop42bench::endGame();
+    dropPictures();
+    d->setPlatform(nullptr);
+    bop42bench::installHeadlessPlatform(error);
+}
+BENCHMARK(BM_PlainSdlFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Climbing play: the hero is steered from board to board (landing on clouds, springs and moving boards
 // on the way, eating items, meeting monsters) until it falls; then a new run starts, untimed. Frames in
