@@ -28,9 +28,13 @@ double snappedAngle(double degrees) {
 
 bool quadAsCopy(const RenderQuad& quad, int textureWidth, int textureHeight, const OutputMapping& mapping,
                 QuadCopy& out) {
+    // Far beyond any screen (or not a number): left to the triangles, which clip it.
+    constexpr float kFar = 1e6f;
     Point p[4];
     for (int i = 0; i < 4; ++i) {
         p[i] = Point{quad.corners[i].x * mapping.scaleX, (mapping.designHeight - quad.corners[i].y) * mapping.scaleY};
+        if (!(std::fabs(p[i].x) < kFar && std::fabs(p[i].y) < kFar)) return false;
+        if (!(std::fabs(quad.corners[i].u) <= 1.0f && std::fabs(quad.corners[i].v) <= 1.0f)) return false;
     }
     const RenderVertex* c = quad.corners;
     const Point e01{p[1].x - p[0].x, p[1].y - p[0].y};
