@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Image.h"
+#include "engine/math/Color.h"
 #include "engine/render/RenderList.h"
 
 namespace sprig {
@@ -55,6 +56,7 @@ struct TextRequest {
     float boxWidth = 0;      // 0: as wide as the text
     float boxHeight = 0;     // 0: as high as the text
     float scale = 1;         // pixels per design unit to rasterise at (for sharp text)
+    Color3B color;           // the ink of plain glyphs; colour glyphs (emoji) keep their own colours
 };
 
 // Audio output. File names arrive already resolved to full paths. Every call is cheap and returns at once.
@@ -95,7 +97,8 @@ public:
     // Appends every pending input event, already converted to engine terms.
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
 
-    // Text rasterised in white on transparent; the image's size in pixels is the text's box at `scale`.
+    // Text rasterised in `request.color` on transparent, colour glyphs (emoji) in their own colours; the
+    // image's size in pixels is the text's box at `scale`.
     virtual bool rasterizeText(const TextRequest& request, Image& out) = 0;
 
     virtual AudioBackend& audio() = 0;

@@ -65,8 +65,10 @@ void Label::setTextColor(const Color4B& color) {
 }
 
 void Label::refresh() const {
-    if (!dirty_) return;
+    // The colour is drawn into the picture, so that emoji keep theirs: a new colour is a new picture.
+    if (!dirty_ && textureColor_ == color_) return;
     dirty_ = false;
+    textureColor_ = color_;
     if (texture_) {
         texture_->release();
         texture_ = nullptr;
@@ -83,6 +85,7 @@ void Label::refresh() const {
     request.boxWidth = dimensions_.width;
     request.boxHeight = dimensions_.height;
     request.scale = Director::getInstance()->getContentScale();
+    request.color = color_;
     textureScale_ = request.scale > 0 ? request.scale : 1.0f;
     Image image;
     if (!platform->rasterizeText(request, image) || image.empty()) {
@@ -116,7 +119,7 @@ void Label::draw(RenderList& list, const AffineTransform& nodeToWorld, float opa
                 Color3B(shadowColor_.r, shadowColor_.g, shadowColor_.b),
                 opacity * static_cast<float>(shadowColor_.a) / 255.0f);
     }
-    addQuad(list, nodeToWorld, Rect(0, 0, s.width, s.height), texture_->getId(), 0, 0, 1, 1, color_, opacity);
+    addQuad(list, nodeToWorld, Rect(0, 0, s.width, s.height), texture_->getId(), 0, 0, 1, 1, Color3B::WHITE, opacity);
 }
 
 }  // namespace sprig

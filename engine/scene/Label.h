@@ -30,7 +30,8 @@ public:
     void setDimensions(float width, float height);
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setTextColor(const Color4B& color);
-    // A copy of the text drawn first, offset and in `color`: keeps light text readable on a light sky.
+    // A copy of the text drawn first, offset and tinted `color` (the text's own colour times `color`: a dark
+    // shadow stays dark under any text): keeps light text readable on a light sky.
     void enableShadow(const Color4B& color = Color4B(0, 0, 0, 110), const Vec2& offset = Vec2(2, -2));
     void disableShadow() { shadow_ = false; }
     bool isShadowEnabled() const { return shadow_; }
@@ -56,6 +57,7 @@ private:
     mutable bool dirty_ = true;
     mutable Texture2D* texture_ = nullptr;  // retained
     mutable float textureScale_ = 1;
+    mutable Color3B textureColor_;  // the colour the picture was drawn in
     bool shadow_ = false;
     Color4B shadowColor_;
     Vec2 shadowOffset_;

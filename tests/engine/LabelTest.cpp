@@ -47,4 +47,28 @@ TEST_F(LabelTest, AShadowIsDrawnFirstAndOffset) {
     EXPECT_FLOAT_EQ(quads[1].corners[0].x, 100);
 }
 
+// The colour is drawn into the text's picture (emoji keep their own colours), so the quad is not tinted
+// again, and a new colour is a new picture.
+TEST_F(LabelTest, TheColourIsInThePictureNotATint) {
+    Scene* scene = Scene::create();
+    Label* label = Label::createWithSystemFont("Ann", "Arial", 20);
+    scene->addChild(label);
+    runScene(scene);
+    label->setTextColor(Color4B(51, 51, 51, 255));
+    Director::getInstance()->stepFrame(true);
+    const auto& quads = Director::getInstance()->getRenderList().quads;
+    ASSERT_EQ(quads.size(), 1u);
+    const TextureId grey = quads[0].texture;
+    EXPECT_EQ(quads[0].r, 255);
+    EXPECT_EQ(quads[0].g, 255);
+    EXPECT_EQ(quads[0].b, 255);
+    Director::getInstance()->stepFrame(true);
+    EXPECT_EQ(quads[0].texture, grey) << "the same colour keeps its picture";
+    label->setColor(Color3B(200, 0, 0));
+    Director::getInstance()->stepFrame(true);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_NE(quads[0].texture, grey);
+    EXPECT_EQ(quads[0].r, 255);
+}
+
 }  // namespace

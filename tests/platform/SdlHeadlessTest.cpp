@@ -1,6 +1,7 @@
 // The desktop backend in headless mode: what CI and the screenshot runs rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +170,68 @@ TEST_F(SdlHeadless, TextRasterisesWhiteAtTheRequestedScale) {
     EXPECT_NE(text("蹦").rgba, text("跳").rgba);
 
     EXPECT_GT(text("Hello\nHello").height, hello.height * 3 / 2);
+    // Drawn at the frame's scale, not stretched from a smaller picture.
+    EXPECT_NEAR(text("Hello", 0, 0, 0, 1).width * 2, hello.width, 3);
+}
+
+// Names are typed by players, so they come in any script. Each one draws every character from some
+// installed font (none is a box), with ink, in one line the height of the others; emoji in colour.
+TEST(SdlTextNames, EveryScriptDrawsWithoutMissingGlyphs) {
+    struct Name {
+        const char* text;
+        bool emoji;
+    } names[] = {
+        {"Zoë", false}, {"李雷", false}, {"مرحبا", false}, {"שלום", false}, {"नमस्ते", false},
+        {"สวัสดี", false}, {"😀👍", true}, {"Ann李😀", true}, {"WWWWWWWW", false}, {"张三李四王五赵六", false},
+    };
+    SdlText backend;
+    ASSERT_TRUE(backend.ok());
+    const Color3B ink(60, 60, 60);  // the sign dialog's dark grey
+    for (const Name& name : names) {
+        for (float scale : {1.0f, 2.25f}) {
+            TextRequest request;
+            request.text = name.text;
+            request.fontName = "Arial";
+            request.fontSize = 35;
+            request.scale = scale;
+            request.color = ink;
+            Image image;
+            ASSERT_TRUE(backend.rasterize(request, image)) << name.text;
+            EXPECT_EQ(backend.lastMissingGlyphs(), 0) << name.text;
+            EXPECT_GT(image.width, 0) << name.text;
+            EXPECT_GE(image.height, 35 * scale) << name.text;
+            EXPECT_LE(image.height, 35 * scale * 2) << name.text;
+            int solid = 0, coloured = 0, offInk = 0;
+            for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+                const std::uint8_t* p = &image.rgba[i];
+                if (p[3] < 128) continue;
+                ++solid;
+                const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+                coloured += spread > 80;
+                offInk += std::abs(p[0] - ink.r) > 3 || std::abs(p[1] - ink.g) > 3 || std::abs(p[2] - ink.b) > 3;
+            }
+            EXPECT_GT(solid, 20 * scale * scale) << name.text << " has ink";
+            if (name.emoji) {
+                EXPECT_GT(coloured, 20 * scale * scale) << name.text << " keeps its colours";
+            } else {
+                EXPECT_EQ(offInk, 0) << name.text << " is drawn in the label's colour";
+            }
+        }
+    }
+
+    // The count is real: a character no font has is reported, and so is the box drawn for it.
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    TextRequest unknown;
+    unknown.text = "A\xF3\xB0\x80\x80";  // U+F0000, private use: no font draws it
+    unknown.fontName = "Arial";
+    unknown.fontSize = 20;
+    Image image;
+    EXPECT_TRUE(backend.rasterize(unknown, image));
+    resetLogSink();
+    EXPECT_EQ(backend.lastMissingGlyphs(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("TEXTURE: no installed font draws 1 of the characters in \"A", 0), 0u) << lines[0];
 }
 
 TEST_F(SdlHeadless, TextSitsInItsBoxByAlignment) {
@@ -187,6 +250,10 @@ TEST_F(SdlHeadless, TextSitsInItsBoxByAlignment) {
     EXPECT_NEAR(c0, 200 - 1 - c1, 4);
     EXPECT_GT(r1, 193);
     EXPECT_EQ(c1 - c0, l1 - l0);
+
+    // A right-to-left name keeps the alignment the label asks for: left is left in every script.
+    EXPECT_LT(inkColumns(text("שלום", 100, 30, 0)).first, 6);
+    EXPECT_GT(inkColumns(text("مرحبا", 100, 30, 2)).second, 193);
 
     // A box narrower than the text wraps it onto more lines.
     const Image wrapped = text("one two three four", 40, 0);

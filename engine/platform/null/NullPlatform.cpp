@@ -80,6 +80,9 @@ bool NullPlatform::rasterizeText(const TextRequest& request, Image& out) {
     out.width = std::max(1, static_cast<int>(std::ceil(w * request.scale)));
     out.height = std::max(1, static_cast<int>(std::ceil(h * request.scale)));
     out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 255);
+    for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
+        out.rgba[i] = request.color.r, out.rgba[i + 1] = request.color.g, out.rgba[i + 2] = request.color.b;
+    }
     return true;
 }
 

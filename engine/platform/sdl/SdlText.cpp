@@ -1,11 +1,13 @@
 #include "engine/platform/sdl/SdlText.h"
 
-#include <fontconfig/fontconfig.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <sys/stat.h>
+#include <cstring>
+#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
@@ -13,7 +15,7 @@
 namespace sprig {
 namespace {
 
-constexpr int kMaxPixelSize = 1024;
+constexpr float kMaxPixelSize = 1024;
 constexpr int kMaxImageSide = 8192;
 
 std::string lower(std::string s) {
@@ -27,76 +29,67 @@ bool endsWithWord(const std::string& s, const std::string& word) {
     return s[at - 1] == ' ' && lower(s.substr(at)) == word;
 }
 
-bool fileExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool isFontFile(const std::string& name) {
-    const std::string l = lower(name);
-    for (const char* ext : {".ttf", ".otf", ".ttc"}) {
-        if (l.size() > 4 && l.compare(l.size() - 4, 4, ext) == 0) return true;
-    }
-    return false;
-}
-
-// Places where a line may break: after a space, and on either side of a CJK character.
-bool isCjk(char32_t c) { return c >= 0x2E80 && c <= 0xFFEF; }
-
-struct Line {
-    std::string text;
-    int width = 0;
-};
-
-int measure(TTF_Font* font, const std::string& text) {
-    int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
-
-std::string trimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-// Greedy wrap of one paragraph to `maxWidth` pixels (0: no wrapping).
-void wrap(TTF_Font* font, const std::string& paragraph, int maxWidth, std::vector<Line>& out) {
-    if (maxWidth <= 0 || measure(font, paragraph) <= maxWidth) {
-        out.push_back({paragraph, measure(font, paragraph)});
-        return;
-    }
-    const std::vector<char32_t> cps = utf8::decode(paragraph);
-    std::vector<std::size_t> offset;  // byte offset of each code point, plus the end
-    offset.reserve(cps.size() + 1);
-    std::size_t pos = 0;
-    for (char32_t c : cps) {
-        offset.push_back(pos);
-        pos += utf8::encode(c).size();
-    }
-    offset.push_back(pos);
-    auto slice = [&](std::size_t a, std::size_t b) { return paragraph.substr(offset[a], offset[b] - offset[a]); };
-
-    std::size_t start = 0;
-    while (start < cps.size()) {
-        while (start < cps.size() && cps[start] == ' ') ++start;
-        if (start >= cps.size()) break;
-        std::size_t lastBreak = start;  // a break before code point i
-        std::size_t end = cps.size();
-        for (std::size_t i = start + 1; i <= cps.size(); ++i) {
-            if (measure(font, slice(start, i)) > maxWidth) {
-                end = lastBreak > start ? lastBreak : std::max(start + 1, i - 1);
-                break;
-            }
-            if (i < cps.size() && (cps[i - 1] == ' ' || isCjk(cps[i]) || isCjk(cps[i - 1]))) lastBreak = i;
-        }
-        std::string text = trimRight(slice(start, end));
-        out.push_back({text, measure(font, text)});
-        start = end;
-    }
-}
-
 int pixels(float designUnits, float scale) {
     return static_cast<int>(std::ceil(designUnits * scale - 0.01f));
+}
+
+struct GObjectUnref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+struct FontDescriptionFree {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+struct LayoutIterFree {
+    void operator()(PangoLayoutIter* i) const { pango_layout_iter_free(i); }
+};
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoDestroy {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+// The font the label names, at `pixelSize` pixels to the em. The game's families are Apple's: "Helvetica
+// Neue" has no stand-in of its own in fontconfig, plain Helvetica has a metric-compatible one.
+std::unique_ptr<PangoFontDescription, FontDescriptionFree> describeFont(const std::string& name, float pixelSize) {
+    const FontQuery q = parseFontName(name);
+    std::string families = q.family;
+    if (lower(q.family).rfind("helvetica neue", 0) == 0) families += ",Helvetica";
+    std::unique_ptr<PangoFontDescription, FontDescriptionFree> description(pango_font_description_new());
+    pango_font_description_set_family(description.get(), families.c_str());
+    pango_font_description_set_weight(description.get(), q.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(description.get(), q.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(description.get(), pixelSize * PANGO_SCALE);
+    return description;
+}
+
+// One laid-out line: where its baseline sits and how wide it is, in pixels.
+struct LineBox {
+    PangoLayoutLine* line;
+    double baseline;
+    double width;
+    double originX;  // the line's logical left edge relative to where Pango draws it from
+};
+
+// cairo's premultiplied native-endian ARGB to the engine's straight RGBA.
+void copyUnpremultiplied(cairo_surface_t* surface, Image& out) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < out.width; ++x) {
+            const std::uint32_t argb = row[x];
+            const unsigned a = argb >> 24;
+            std::uint8_t* p = out.pixel(x, y);
+            p[3] = static_cast<std::uint8_t>(a);
+            if (a == 0) continue;
+            const auto straight = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
+            p[0] = straight((argb >> 16) & 0xFF);
+            p[1] = straight((argb >> 8) & 0xFF);
+            p[2] = straight(argb & 0xFF);
+        }
+    }
 }
 
 }  // namespace
@@ -121,188 +114,110 @@ FontQuery parseFontName(const std::string& name) {
 }
 
 SdlText::SdlText() {
-    if (!FcInit()) {
-        log("TEXTURE: fontconfig cannot start; labels will be empty");
+    fontMap_ = pango_cairo_font_map_new();
+    if (!fontMap_) {
+        log("TEXTURE: Pango has no fonts (fontconfig cannot start); labels will be empty");
         return;
     }
-    if (TTF_Init() != 0) {
-        log("TEXTURE: SDL_ttf cannot start (%s); labels will be empty", TTF_GetError());
+    context_ = pango_font_map_create_context(fontMap_);
+    if (!context_) {
+        log("TEXTURE: Pango cannot start; labels will be empty");
         return;
     }
-    ready_ = true;
+    // Grey antialiasing: the picture is tinted and scaled later, where coloured fringes would show.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
 }
 
 SdlText::~SdlText() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-    if (ready_) TTF_Quit();
-}
-
-const SdlText::FontFile* SdlText::resolve(const std::string& name) {
-    auto it = families_.find(name);
-    if (it != families_.end()) return &it->second;
-
-    FontFile file;
-    if (isFontFile(name) && fileExists(name)) {
-        file.path = name;
-        return &families_.emplace(name, file).first->second;
-    }
-    FontQuery q = parseFontName(name);
-    // "Helvetica Neue" is not aliased by fontconfig; plain Helvetica has a metric-compatible stand-in.
-    if (lower(q.family).rfind("helvetica neue", 0) == 0) q.family = "Helvetica";
-
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, q.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match) {
-        FcChar8* path = nullptr;
-        int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file.path = reinterpret_cast<char*>(path);
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        file.index = index;
-        file.synthBold = q.bold && weight < FC_WEIGHT_DEMIBOLD;
-        file.synthItalic = q.italic && slant == FC_SLANT_ROMAN;
-        FcPatternDestroy(match);
-    }
-    if (file.path.empty()) log("TEXTURE: no installed font for \"%s\"", name.c_str());
-    return &families_.emplace(name, file).first->second;
-}
-
-const SdlText::FontFile* SdlText::cjkFont() {
-    if (!cjkResolved_) {
-        cjkResolved_ = true;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans:lang=zh-cn"));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
-        if (match) {
-            FcChar8* path = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) cjk_.path = reinterpret_cast<char*>(path);
-            FcPatternGetInteger(match, FC_INDEX, 0, &cjk_.index);
-            FcPatternDestroy(match);
-        }
-        if (cjk_.path.empty()) log("TEXTURE: no installed font for Chinese text");
-    }
-    return cjk_.path.empty() ? nullptr : &cjk_;
-}
-
-TTF_Font* SdlText::open(const FontFile& file, int pixelSize) {
-    const int style = (file.synthBold ? TTF_STYLE_BOLD : 0) | (file.synthItalic ? TTF_STYLE_ITALIC : 0);
-    const std::string key = file.path + '#' + std::to_string(file.index) + '@' + std::to_string(pixelSize) + '/' +
-                            std::to_string(style);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-    if (!font) {
-        if (!reportedFailures_[file.path]) {
-            log("TEXTURE: cannot open font %s: %s", file.path.c_str(), TTF_GetError());
-            reportedFailures_[file.path] = true;
-        }
-        return nullptr;
-    }
-    TTF_SetFontStyle(font, style);
-    fonts_[key] = font;
-    return font;
-}
-
-bool SdlText::covers(TTF_Font* font, const std::vector<char32_t>& text) {
-    for (char32_t c : text) {
-        if (c == '\n' || c == '\r' || c == '\t') continue;
-        if (!TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) return false;
-    }
-    return true;
+    if (context_) g_object_unref(context_);
+    if (fontMap_) g_object_unref(fontMap_);
 }
 
 bool SdlText::rasterize(const TextRequest& request, Image& out) {
     out = Image{};
-    if (!ready_) return false;
+    lastMissingGlyphs_ = 0;
+    if (!context_) return false;
     const float scale = request.scale > 0 ? request.scale : 1.0f;
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(request.fontSize * scale)), 1, kMaxPixelSize);
+    const float pixelSize = std::clamp(request.fontSize * scale, 1.0f, kMaxPixelSize);
     std::string text = utf8::sanitize(request.text);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    const std::vector<char32_t> cps = utf8::decode(text);
 
-    TTF_Font* font = nullptr;
-    if (const FontFile* latin = resolve(request.fontName); latin && !latin->path.empty()) font = open(*latin, pixelSize);
-    if (!font || !covers(font, cps)) {
-        if (const FontFile* cjk = cjkFont()) {
-            // The CJK font has one face: a bold or italic request is drawn emboldened or slanted.
-            const FontQuery style = parseFontName(request.fontName);
-            FontFile styled = *cjk;
-            styled.synthBold = style.bold;
-            styled.synthItalic = style.italic;
-            if (TTF_Font* alt = open(styled, pixelSize)) font = alt;
-        }
-    }
-    if (!font) return false;
-
+    std::unique_ptr<PangoLayout, GObjectUnref> layout(pango_layout_new(context_));
+    pango_layout_set_font_description(layout.get(), describeFont(request.fontName, pixelSize).get());
     const int boxW = request.boxWidth > 0 ? pixels(request.boxWidth, scale) : 0;
     const int boxH = request.boxHeight > 0 ? pixels(request.boxHeight, scale) : 0;
-    std::vector<Line> lines;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t nl = text.find('\n', from);
-        wrap(font, text.substr(from, nl == std::string::npos ? std::string::npos : nl - from), boxW, lines);
-        if (nl == std::string::npos) break;
-        from = nl + 1;
+    if (boxW > 0) {
+        pango_layout_set_width(layout.get(), boxW * PANGO_SCALE);
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     }
-    const int lineSkip = TTF_FontLineSkip(font);
-    const int lineHeight = TTF_FontHeight(font);
-    int contentW = 0;
-    for (const Line& l : lines) contentW = std::max(contentW, l.width);
-    const int contentH = lineSkip * static_cast<int>(lines.size() - 1) + lineHeight;
+    pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
 
-    out.width = boxW > 0 ? boxW : contentW;
-    out.height = boxH > 0 ? boxH : contentH;
+    lastMissingGlyphs_ = pango_layout_get_unknown_glyphs_count(layout.get());
+    if (lastMissingGlyphs_ > 0) {
+        log("TEXTURE: no installed font draws %d of the characters in \"%s\"", lastMissingGlyphs_, text.c_str());
+    }
+
+    // Each line is placed by the label's own alignment, whatever the direction of its script: a name in
+    // Arabic on a left-aligned plate starts at the plate's left edge, as a Latin one does.
+    std::vector<LineBox> lines;
+    double contentW = 0;
+    {
+        std::unique_ptr<PangoLayoutIter, LayoutIterFree> iter(pango_layout_get_iter(layout.get()));
+        do {
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+            PangoRectangle logical;
+            pango_layout_line_get_extents(line, nullptr, &logical);
+            const double width = static_cast<double>(logical.width) / PANGO_SCALE;
+            lines.push_back({line, static_cast<double>(pango_layout_iter_get_baseline(iter.get())) / PANGO_SCALE,
+                             width, static_cast<double>(logical.x) / PANGO_SCALE});
+            contentW = std::max(contentW, width);
+        } while (pango_layout_iter_next_line(iter.get()));
+    }
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    const double contentH = static_cast<double>(logical.height) / PANGO_SCALE;
+
+    out.width = boxW > 0 ? boxW : std::max(1, static_cast<int>(std::ceil(contentW - 0.01)));
+    out.height = boxH > 0 ? boxH : std::max(1, static_cast<int>(std::ceil(contentH - 0.01)));
     if (out.width > kMaxImageSide || out.height > kMaxImageSide) {
         log("TEXTURE: a label of %dx%d pixels is too large; not drawn", out.width, out.height);
         out = Image{};
         return false;
     }
-    out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
-    for (std::size_t i = 0; i < out.rgba.size(); i += 4) out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 255;
 
-    int y = 0;
-    if (request.vAlign == 1) y = (out.height - contentH) / 2;
-    else if (request.vAlign == 2) y = out.height - contentH;
-    const SDL_Color white{255, 255, 255, 255};
-    for (const Line& line : lines) {
-        if (!line.text.empty()) {
-            int x = 0;
-            if (request.hAlign == 1) x = (out.width - line.width) / 2;
-            else if (request.hAlign == 2) x = out.width - line.width;
-            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.text.c_str(), white);
-            SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-            if (rendered) SDL_FreeSurface(rendered);
-            if (surface) {
-                SDL_LockSurface(surface);
-                for (int sy = 0; sy < surface->h; ++sy) {
-                    const int ty = y + sy;
-                    if (ty < 0 || ty >= out.height) continue;
-                    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + sy * surface->pitch;
-                    for (int sx = 0; sx < surface->w; ++sx) {
-                        const int tx = x + sx;
-                        if (tx < 0 || tx >= out.width) continue;
-                        std::uint8_t* p = out.pixel(tx, ty);
-                        p[3] = std::max(p[3], row[sx * 4 + 3]);
-                    }
-                }
-                SDL_UnlockSurface(surface);
-                SDL_FreeSurface(surface);
-            }
-        }
-        y += lineSkip;
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out.width, out.height));
+    std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        log("TEXTURE: cannot draw a label of %dx%d pixels (%s)", out.width, out.height,
+            cairo_status_to_string(cairo_status(cr.get())));
+        out = Image{};
+        return false;
     }
+    // Plain glyphs take the label's colour; colour glyphs (emoji) keep their own.
+    cairo_set_source_rgb(cr.get(), request.color.r / 255.0, request.color.g / 255.0, request.color.b / 255.0);
+    double top = 0;
+    if (request.vAlign == 1) top = std::floor((out.height - contentH) / 2);
+    else if (request.vAlign == 2) top = out.height - contentH;
+    for (const LineBox& line : lines) {
+        double x = 0;
+        if (request.hAlign == 1) x = std::floor((out.width - line.width) / 2);
+        else if (request.hAlign == 2) x = out.width - line.width;
+        cairo_move_to(cr.get(), x - line.originX, top + line.baseline);
+        pango_cairo_show_layout_line(cr.get(), line.line);
+    }
+    // Clear pixels carry the text's colour too, so that filtering at the glyphs' edges blends towards it.
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
+        out.rgba[i] = request.color.r, out.rgba[i + 1] = request.color.g, out.rgba[i + 2] = request.color.b;
+        out.rgba[i + 3] = 0;
+    }
+    copyUnpremultiplied(surface.get(), out);
     return true;
 }
 

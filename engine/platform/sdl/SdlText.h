@@ -1,14 +1,14 @@
 #pragma once
-// Label text through SDL_ttf, with fonts found by fontconfig. SDL_ttf has no glyph fallback, so each
-// string is drawn with one font: the requested family when it has every character, else a CJK font.
-#include <SDL_ttf.h>
-
-#include <map>
+// Label text through Pango and cairo, with fonts found by fontconfig. Pango shapes every script, lays
+// right-to-left runs out in reading order and picks a font glyph by glyph: a name mixing Latin, Chinese and
+// emoji draws each part in a font that has it, the emoji in colour.
 #include <string>
-#include <vector>
 
 #include "engine/base/Image.h"
 #include "engine/platform/Platform.h"
+
+typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoContext PangoContext;
 
 namespace sprig {
 
@@ -27,27 +27,15 @@ public:
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;
 
-    bool ok() const { return ready_; }
+    bool ok() const { return context_ != nullptr; }
     bool rasterize(const TextRequest& request, Image& out);
+    // Characters of the text rasterised last that no installed font could draw (each shown as a box).
+    int lastMissingGlyphs() const { return lastMissingGlyphs_; }
 
 private:
-    struct FontFile {
-        std::string path;
-        int index = 0;
-        bool synthBold = false;    // the file has no bold face: let SDL_ttf embolden
-        bool synthItalic = false;
-    };
-    const FontFile* resolve(const std::string& name);
-    const FontFile* cjkFont();
-    TTF_Font* open(const FontFile& file, int pixelSize);
-    static bool covers(TTF_Font* font, const std::vector<char32_t>& text);
-
-    bool ready_ = false;
-    std::map<std::string, FontFile> families_;      // by requested name
-    bool cjkResolved_ = false;
-    FontFile cjk_;
-    std::map<std::string, TTF_Font*> fonts_;        // by file, face, size and style
-    std::map<std::string, bool> reportedFailures_;  // one log line per font that cannot be opened
+    PangoFontMap* fontMap_ = nullptr;
+    PangoContext* context_ = nullptr;
+    int lastMissingGlyphs_ = 0;
 };
 
 }  // namespace sprig
