@@ -88,6 +88,7 @@ TEST_F(SettleTest, LeavingBeforeTheDialogEntersTheScoreUnsigned) {
         screens::writeBoard({{300, "A"}, {0, ""}, {0, ""}});
         bop42test::LogCapture log;
         open(150);
+        settle_->retain();  // the fade out of the screen ends it
         step(10);
         if (restart) settle_->restartCallback(nullptr);
         else settle_->backMenuCallback(nullptr);
@@ -97,6 +98,7 @@ TEST_F(SettleTest, LeavingBeforeTheDialogEntersTheScoreUnsigned) {
         EXPECT_EQ(settle_->getSignDialog(), nullptr);
         sprig::Director::getInstance()->end();  // quitting during the fade adds nothing
         EXPECT_EQ(screens::readBoard(), (Board{{300, "A"}, {150, ""}}));
+        settle_->release();
         sprig::Director::getInstance()->reset();
     }
 }

@@ -229,7 +229,7 @@ TEST_F(TutorialTest, AHeroKilledOrFallenOffAnyPageComesBackAliveAtTheCentre) {
             if (killed) {
                 hero->dieBecauseMonster();
             } else {
-                hero->setPosition(sprig::Vec2(20, h / 4 - 60));  // under the floor, still alive
+                hero->setPosition(sprig::Vec2(w / 2, h / 4 - 60));  // under the floor, still alive
             }
             bool fellOff = false;
             for (int tick = 0; tick < 300 && !fellOff; ++tick) {
