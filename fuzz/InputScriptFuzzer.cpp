@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Utf8.h"
+#include "engine/events/KeyboardTilt.h"
 #include "engine/runner/InputScript.h"
 
 namespace {
@@ -25,7 +26,10 @@ using sprig::ScriptedEvent;
     std::abort();
 }
 
-bool isKey(InputType t) { return t == InputType::KeyDown || t == InputType::KeyUp; }
+// A key line is a press and a release, except a steering key's, which is one or the other.
+bool isKeyPress(const InputEvent& e) {
+    return (e.type == InputType::KeyDown || e.type == InputType::KeyUp) && !sprig::KeyboardTilt::steers(e.key);
+}
 
 bool sameEvent(const InputEvent& a, const InputEvent& b) {
     if (a.type != b.type) return false;
@@ -41,16 +45,16 @@ bool sameEvent(const InputEvent& a, const InputEvent& b) {
     }
 }
 
-// The recorder's line for `e`, read back, must hold `e` again (a key line is a press and a release).
+// The recorder's line for `e`, read back, must hold `e` again.
 void checkRoundTrip(std::uint64_t frame, const InputEvent& e) {
     const std::string line = sprig::formatInputLine(frame, e);
     if (line.empty()) return;  // an event the format has no words for
     std::vector<ScriptedEvent> back;
     std::string error;
     if (!sprig::parseInputScript(line, back, error)) fail("the recorder wrote a line that does not read back", line + " -> " + error);
-    const std::size_t want = isKey(e.type) ? 2 : 1;
+    const std::size_t want = isKeyPress(e) ? 2 : 1;
     if (back.size() != want) fail("a recorded line reads back as another number of events", line);
-    const ScriptedEvent& got = isKey(e.type) ? back[e.type == InputType::KeyDown ? 0 : 1] : back[0];
+    const ScriptedEvent& got = isKeyPress(e) ? back[e.type == InputType::KeyDown ? 0 : 1] : back[0];
     if (got.frame != frame || !sameEvent(got.event, e)) fail("a recorded line reads back as another event", line);
 }
 

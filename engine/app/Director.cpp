@@ -116,7 +116,10 @@ void Director::end() {
 }
 
 void Director::setAccelerometerEnabled(bool enabled) {
-    if (enabled && !accelerometerEnabled_) accelerometerElapsed_ = 0;
+    if (enabled && !accelerometerEnabled_) {
+        accelerometerElapsed_ = 0;
+        keyboardTilt_.forgetPresses();
+    }
     accelerometerEnabled_ = enabled;
     if (platform_) platform_->setAccelerometerEnabled(enabled);
 }
@@ -127,7 +130,10 @@ void Director::tickAccelerometer(float dt) {
     if (accelerometerElapsed_ + 1e-6 < accelerometerInterval_) return;
     accelerometerElapsed_ = 0;
     acceleration_.timestamp = elapsedTime_;
-    eventDispatcher_->dispatchAcceleration(runningScene_, acceleration_);
+    Acceleration reading = acceleration_;
+    float keys = 0;
+    if (keyboardTilt_.read(keys)) reading.x = keys;
+    eventDispatcher_->dispatchAcceleration(runningScene_, reading);
 }
 
 void Director::setTextInputReceiver(TextInputReceiver* receiver) {
@@ -151,9 +157,11 @@ void Director::handleInput(const InputEvent& event) {
             eventDispatcher_->dispatchTouchEnded(Vec2(event.x, event.y));
             break;
         case InputType::KeyDown:
+            keyboardTilt_.keyDown(event.key);
             eventDispatcher_->dispatchKey(runningScene_, event.key, true);
             break;
         case InputType::KeyUp:
+            keyboardTilt_.keyUp(event.key);
             if (textInput_ && event.key == KeyCode::Enter) {
                 textInput_->finishEditing();
                 break;
@@ -173,6 +181,7 @@ void Director::handleInput(const InputEvent& event) {
             if (textInput_) textInput_->insertText(event.text);
             break;
         case InputType::Background:
+            keyboardTilt_.releaseAll();
             if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
             break;
         case InputType::Foreground:
@@ -224,6 +233,7 @@ void Director::reset() {
     accelerometerEnabled_ = false;
     accelerometerElapsed_ = 0;
     acceleration_ = Acceleration();
+    keyboardTilt_.releaseAll();
     textInput_ = nullptr;
     ending_ = false;
     animating_ = true;

@@ -9,6 +9,7 @@
 
 #include "engine/app/View.h"
 #include "engine/base/Ref.h"
+#include "engine/events/KeyboardTilt.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderList.h"
@@ -80,7 +81,8 @@ public:
     std::uint64_t getTotalFrames() const { return totalFrames_; }
     double getElapsedTime() const { return elapsedTime_; }
 
-    // Accelerometer, as devices offer it: readings at an interval while enabled.
+    // Accelerometer, as devices offer it: readings at an interval while enabled. The Left and Right
+    // keys steer too (KeyboardTilt); while they are pressed their tilt is the reading.
     void setAccelerometerEnabled(bool enabled);
     bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
     void setAccelerometerInterval(float seconds) { accelerometerInterval_ = seconds; }
@@ -128,7 +130,8 @@ private:
     bool accelerometerEnabled_ = false;
     float accelerometerInterval_ = 0.1f;
     double accelerometerElapsed_ = 0;
-    Acceleration acceleration_;
+    Acceleration acceleration_;  // the sensor's latest
+    KeyboardTilt keyboardTilt_;
     TextInputReceiver* textInput_ = nullptr;
     std::vector<std::string> resourceErrors_;
     bool terminateAnnounced_ = false;

@@ -13,6 +13,7 @@
 #include "engine/base/DecimalText.h"
 #include "engine/base/OutputFile.h"
 #include "engine/base/Utf8.h"
+#include "engine/events/KeyboardTilt.h"
 
 namespace sprig {
 namespace {
@@ -144,11 +145,11 @@ bool parseLine(std::string_view line, std::vector<ScriptedEvent>& out, std::stri
     // Every other verb has a fixed number of arguments, then at most a '#' comment.
     std::size_t argc = 0;
     if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") argc = 2;
-    else if (verb == "tilt" || verb == "key") argc = 1;
+    else if (verb == "tilt" || verb == "key" || verb == "keydown" || verb == "keyup") argc = 1;
     else if (verb == "background" || verb == "foreground" || verb == "quit") argc = 0;
     else {
         reason = "unknown event " + shown(verb) +
-                 " (known: tap down move up tilt key text background foreground quit)";
+                 " (known: tap down move up tilt key keydown keyup text background foreground quit)";
         return false;
     }
     std::size_t given = t.words.size() - 2;
@@ -161,7 +162,8 @@ bool parseLine(std::string_view line, std::vector<ScriptedEvent>& out, std::stri
     if (given < argc) {
         if (argc == 2) reason = std::string(verb) + " needs X Y";
         else if (verb == "tilt") reason = "tilt needs AX";
-        else reason = "key needs a key name (back, enter, ...)";
+        else if (verb == "key") reason = "key needs a key name (back, enter, ...)";
+        else reason = std::string(verb) + " needs left or right";
         return false;
     }
     if (given > argc) {
@@ -211,6 +213,19 @@ bool parseLine(std::string_view line, std::vector<ScriptedEvent>& out, std::stri
             }
         }
         reason = "unknown key " + shown(t.words[2]) + " (known: back enter backspace left right up down)";
+        return false;
+    }
+    if (verb == "keydown" || verb == "keyup") {
+        // The steering keys alone are held down across frames.
+        for (const KeyName& k : kKeys) {
+            if (t.words[2] == k.name && KeyboardTilt::steers(k.code)) {
+                e.key = k.code;
+                e.type = verb == "keydown" ? InputType::KeyDown : InputType::KeyUp;
+                push(frame, e);
+                return true;
+            }
+        }
+        reason = std::string(verb) + " takes left or right, not " + shown(t.words[2]);
         return false;
     }
     e.type = verb == "background" ? InputType::Background
@@ -321,7 +336,12 @@ std::string formatInputLine(std::uint64_t frame, const InputEvent& event) {
         case InputType::KeyDown:
         case InputType::KeyUp: {
             const char* name = keyName(event.key);
-            return name ? f + "key " + name : std::string();
+            if (!name) return {};
+            // A steering key is held for as long as it is held; any other key is one press.
+            if (KeyboardTilt::steers(event.key)) {
+                return f + (event.type == InputType::KeyDown ? "keydown " : "keyup ") + name;
+            }
+            return f + "key " + name;
         }
         case InputType::Text: {
             if (event.text.empty()) return {};
@@ -373,7 +393,8 @@ void InputRecorder::noteFailure() {
 
 void InputRecorder::record(std::uint64_t frame, const InputEvent& event) {
     if (!file_ || writeErrno_ != 0) return;
-    if (event.type == InputType::KeyDown) return;  // a key is one line, at its release
+    // A key is one line at its release, except a steering key, whose press and release both count.
+    if (event.type == InputType::KeyDown && !KeyboardTilt::steers(event.key)) return;
     if (event.type == InputType::Tilt) {
         if (tiltKnown_ && event.ax == lastTilt_) return;
         tiltKnown_ = true;

@@ -6,6 +6,7 @@
 //   20 down 100 200           20 move 110 210           20 up 110 210
 //   30 tilt -0.25             stays in force until the next tilt
 //   40 key back               40 key enter              (also backspace, left, right, up, down)
+//   45 keydown left           51 keyup left             a steering key (left, right) held from 45 to 51
 //   50 text 你好\n            the rest of the line; \n, \t, \r and \\ are escapes
 //   60 background             70 foreground             80 quit
 //
@@ -44,7 +45,8 @@ public:
 
     bool open(const std::string& file, long long seed, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
-    // Key presses are written once, on release; a tilt only when its reading changed.
+    // Key presses are written once, on release (the steering keys at their press and their release);
+    // a tilt only when its reading changed.
     void record(std::uint64_t frame, const InputEvent& event);
     // Ends the recording. False when a write failed: the partial file is removed and `error` is the
     // "INPUT: cannot write <file> (<reason>)" line.

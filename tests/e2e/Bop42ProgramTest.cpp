@@ -43,11 +43,13 @@ TEST_F(Bop42Program, AHeadlessRunLeavesItsScreenshotAndDump) {
 }
 
 TEST_F(Bop42Program, ARecordedRunReplaysToTheSameDump) {
-    std::ofstream(path("in.txt")) << "# taps and the back key\n30 tap 320 500\n50 tilt 0.3\n80 tap 100 100\n";
+    std::ofstream(path("in.txt")) << "# taps, tilt and a steering key\n30 tap 320 500\n50 tilt 0.3\n80 tap 100 100\n"
+                                     "90 keydown left\n97 keyup left\n";
     Outcome o = run("--headless --frames 150 --seed 7 --input in.txt --record rec.txt --dump a.json --data-dir a");
     ASSERT_EQ(o.status, 0) << o.err;
     const std::string record = read(path("rec.txt"));
     EXPECT_EQ(record.rfind("# seed 7\n", 0), 0u) << record;
+    EXPECT_NE(record.find("\n90 keydown left\n97 keyup left\n"), std::string::npos) << record;
     o = run("--headless --frames 150 --seed 7 --input rec.txt --dump b.json --data-dir b");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(read(path("a.json")), read(path("b.json")));

@@ -52,6 +52,10 @@ TEST(InputScript, EachVerbGivesItsEvent) {
         {"14 foreground", 14, InputType::Foreground, 0, 0, 0, KeyCode::None, ""},
         {"15 quit", 15, InputType::Quit, 0, 0, 0, KeyCode::None, ""},
         {"\t16   down\t1 2   # where the hero stands", 16, InputType::TouchDown, 1, 2, 0, KeyCode::None, ""},
+        {"17 keydown left", 17, InputType::KeyDown, 0, 0, 0, KeyCode::Left, ""},
+        {"18 keyup left # held one frame", 18, InputType::KeyUp, 0, 0, 0, KeyCode::Left, ""},
+        {"19 keydown right", 19, InputType::KeyDown, 0, 0, 0, KeyCode::Right, ""},
+        {"20 keyup right", 20, InputType::KeyUp, 0, 0, 0, KeyCode::Right, ""},
     };
     for (const VerbCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -63,6 +67,7 @@ TEST(InputScript, EachVerbGivesItsEvent) {
         EXPECT_FLOAT_EQ(e.event.x, c.x);
         EXPECT_FLOAT_EQ(e.event.y, c.y);
         EXPECT_FLOAT_EQ(e.event.ax, c.ax);
+        EXPECT_EQ(e.event.key, c.key);
         EXPECT_EQ(e.event.text, c.text);
     }
 }
@@ -141,6 +146,11 @@ TEST(InputScript, MalformedLinesAreRejectedWithTheirLineAndReason) {
         {"1 tilt left", "1: bad AX 'left'"},
         {"1 key", "1: key needs a key name"},
         {"1 key escape", "1: unknown key 'escape'"},
+        {"1 keydown", "1: keydown needs left or right"},
+        {"1 keyup # which?", "1: keyup needs left or right"},
+        {"1 keydown back", "1: keydown takes left or right, not 'back'"},
+        {"1 keyup up", "1: keyup takes left or right, not 'up'"},
+        {"1 keydown left right", "1: unexpected 'right' after keydown"},
         {"1 quit now", "1: unexpected 'now' after quit"},
         {"1 text", "1: text needs a STRING"},
         {"1 text   ", "1: text needs a STRING"},
@@ -184,7 +194,7 @@ TEST(InputScript, ArbitraryBytesNeverBreakTheParser) {
 }
 
 TEST(InputScript, FormattedLinesParseBackToTheSameEvents) {
-    std::vector<InputEvent> events(9);
+    std::vector<InputEvent> events(11);
     events[0].type = InputType::TouchDown; events[0].x = 0.1f; events[0].y = 1137.7778f;
     events[1].type = InputType::TouchMove; events[1].x = -12.345678f; events[1].y = 3;
     events[2].type = InputType::TouchUp; events[2].x = 640; events[2].y = 1e-3f;
@@ -194,6 +204,8 @@ TEST(InputScript, FormattedLinesParseBackToTheSameEvents) {
     events[6].type = InputType::Quit;
     events[7].type = InputType::Text; events[7].text = "   ";  // blanks alone survive the trip
     events[8].type = InputType::Text; events[8].text = " a b ";
+    events[9].type = InputType::KeyDown; events[9].key = KeyCode::Left;  // a steering key's press and release
+    events[10].type = InputType::KeyUp; events[10].key = KeyCode::Right;
     std::string script;
     for (std::size_t i = 0; i < events.size(); ++i) script += sprig::formatInputLine(100 + i, events[i]) + "\n";
     const auto back = parseOk(script);
@@ -205,6 +217,7 @@ TEST(InputScript, FormattedLinesParseBackToTheSameEvents) {
         EXPECT_EQ(back[i].event.x, events[i].x);  // exactly: a replay must see the same floats
         EXPECT_EQ(back[i].event.y, events[i].y);
         EXPECT_EQ(back[i].event.ax, events[i].ax);
+        EXPECT_EQ(back[i].event.key, events[i].key);
         EXPECT_EQ(back[i].event.text, events[i].text);
     }
     InputEvent other;
@@ -230,15 +243,19 @@ TEST(InputScript, RecorderWritesTheSeedThenEachEventOnce) {
         recorder.record(6, tilt);
         recorder.record(7, keyDown);
         recorder.record(8, keyUp);
+        keyDown.key = keyUp.key = KeyCode::Left;  // a steering key: held from 9 to 12
+        recorder.record(9, keyDown);
+        recorder.record(12, keyUp);
     }
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "# seed 1234\n3 down 5 6\n4 tilt 0.25\n6 tilt 0\n8 key back\n");
+    EXPECT_EQ(text.str(),
+              "# seed 1234\n3 down 5 6\n4 tilt 0.25\n6 tilt 0\n8 key back\n9 keydown left\n12 keyup left\n");
     std::vector<ScriptedEvent> replay;
     std::string error;
     EXPECT_TRUE(sprig::loadInputScript(file, replay, error)) << error;
-    EXPECT_EQ(replay.size(), 5u);  // the key is pressed and released again
+    EXPECT_EQ(replay.size(), 7u);  // the back key is pressed and released again; left is held as it was
     std::filesystem::remove(file);
 }
 
@@ -248,8 +265,8 @@ TEST(InputScript, LoadingNamesTheFileAndLine) {
     std::vector<ScriptedEvent> out;
     std::string error;
     EXPECT_FALSE(sprig::loadInputScript(file, out, error));
-    EXPECT_EQ(error, "INPUT: " + file + ":3: unknown event 'hop' (known: tap down move up tilt key text background "
-                     "foreground quit)");
+    EXPECT_EQ(error, "INPUT: " + file + ":3: unknown event 'hop' (known: tap down move up tilt key keydown keyup text "
+                     "background foreground quit)");
     std::filesystem::remove(file);
     EXPECT_FALSE(sprig::loadInputScript(file, out, error));
     EXPECT_EQ(error.rfind("INPUT: " + file + ": cannot read", 0), 0u) << error;

@@ -8,8 +8,6 @@
 namespace sprig {
 namespace {
 
-constexpr float kKeyTiltTarget = 0.5f;    // g, while Left/Right (or A/D) is held
-constexpr float kKeyTiltRate = 3.0f;      // g per second: 0.05 g per frame at 60 Hz
 constexpr float kStickTiltRange = 0.6f;   // g at full stick
 constexpr int kStickDeadzone = 8000;      // of 32767
 constexpr float kTiltEpsilon = 0.0005f;   // smaller changes are not worth an event
@@ -21,7 +19,6 @@ float tiltFromAccel(const float values[3]) { return -values[0] / SDL_STANDARD_GR
 }  // namespace
 
 SdlInput::SdlInput() {
-    lastPoll_ = SDL_GetPerformanceCounter();
     openSensors();
     for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
         if (SDL_IsGameController(i)) openController(i);
@@ -93,11 +90,8 @@ void SdlInput::poll(const InputMapping& mapping, std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, mapping, out);
 
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = std::min(0.1, static_cast<double>(now - lastPoll_) / static_cast<double>(SDL_GetPerformanceFrequency()));
-    lastPoll_ = now;
     if (!tiltEnabled_) return;
-    const float tilt = readTilt(dt);
+    const float tilt = readTilt();
     if (!tiltSent_ || std::fabs(tilt - lastTilt_) > kTiltEpsilon) {
         InputEvent ev;
         ev.type = InputType::Tilt;
@@ -108,15 +102,9 @@ void SdlInput::poll(const InputMapping& mapping, std::vector<InputEvent>& out) {
     }
 }
 
-float SdlInput::readTilt(double dt) {
-    // The keyboard ramps toward its target and back to 0; it wins whenever it reads anything, so the
-    // keys work on a machine with a sensor too.
-    const float target = (keyRight_ ? kKeyTiltTarget : 0.0f) - (keyLeft_ ? kKeyTiltTarget : 0.0f);
-    const float step = kKeyTiltRate * static_cast<float>(dt);
-    if (keyTilt_ < target) keyTilt_ = std::min(target, keyTilt_ + step);
-    else if (keyTilt_ > target) keyTilt_ = std::max(target, keyTilt_ - step);
-    if (keyTilt_ != 0.0f || keyLeft_ || keyRight_) return keyTilt_;
-
+// The keys are not read here: they go to the engine as Left/Right key events, and the engine's
+// KeyboardTilt turns them into the readings, the same on every platform and in input scripts.
+float SdlInput::readTilt() {
     float values[3] = {0, 0, 0};
     if (accel_ && SDL_SensorGetData(accel_, values, 3) == 0) return tiltFromAccel(values);
     if (controller_ && controllerAccel_ &&
@@ -158,18 +146,41 @@ void SdlInput::setBackground(bool background, std::vector<InputEvent>& out) {
         if (mouseHeld_) SDL_CaptureMouse(SDL_FALSE);
         mouseHeld_ = fingerHeld_ = false;
     }
-    if (background) keyLeft_ = keyRight_ = false;
+    if (background) {
+        // Keys released while the game is away never report it; it is away, so none counts as held.
+        steer(arrowLeft_, false, letterLeft_, KeyCode::Left, out);
+        steer(letterLeft_, false, arrowLeft_, KeyCode::Left, out);
+        steer(arrowRight_, false, letterRight_, KeyCode::Right, out);
+        steer(letterRight_, false, arrowRight_, KeyCode::Right, out);
+    }
     InputEvent ev;
     ev.type = background ? InputType::Background : InputType::Foreground;
     out.push_back(ev);
 }
 
+void SdlInput::steer(bool& key, bool down, bool otherKey, KeyCode code, std::vector<InputEvent>& out) {
+    const bool before = key || otherKey;
+    key = down;
+    if ((key || otherKey) == before) return;  // a repeat, or the other key of the pair still holds it
+    InputEvent ev;
+    ev.type = down ? InputType::KeyDown : InputType::KeyUp;
+    ev.key = code;
+    out.push_back(ev);
+}
+
 void SdlInput::key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
     const bool down = k.type == SDL_KEYDOWN;
-    // A and D tilt too, unless they are being typed into an edit box.
+    // Left/Right and A/D steer, A and D unless they are being typed into an edit box. Each pair is one
+    // engine key, down while either is held.
     const SDL_Keycode sym = k.keysym.sym;
-    if (sym == SDLK_LEFT || (sym == SDLK_a && (!textInput_ || !down))) keyLeft_ = down;
-    if (sym == SDLK_RIGHT || (sym == SDLK_d && (!textInput_ || !down))) keyRight_ = down;
+    if (sym == SDLK_LEFT) return steer(arrowLeft_, down, letterLeft_, KeyCode::Left, out);
+    if (sym == SDLK_RIGHT) return steer(arrowRight_, down, letterRight_, KeyCode::Right, out);
+    if (sym == SDLK_a && (letterLeft_ || (down && !textInput_))) {
+        return steer(letterLeft_, down, arrowLeft_, KeyCode::Left, out);
+    }
+    if (sym == SDLK_d && (letterRight_ || (down && !textInput_))) {
+        return steer(letterRight_, down, arrowRight_, KeyCode::Right, out);
+    }
     if (k.repeat) return;
     KeyCode code = KeyCode::Other;
     switch (k.keysym.sym) {
@@ -179,8 +190,6 @@ void SdlInput::key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
     case SDLK_BACKSPACE: code = textInput_ ? KeyCode::Backspace : KeyCode::Back; break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: code = KeyCode::Enter; break;
-    case SDLK_LEFT: code = KeyCode::Left; break;
-    case SDLK_RIGHT: code = KeyCode::Right; break;
     case SDLK_UP: code = KeyCode::Up; break;
     case SDLK_DOWN: code = KeyCode::Down; break;
     default: break;

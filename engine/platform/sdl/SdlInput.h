@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL's window events into the engine's input events: the mouse and the first finger are touches,
-// the keyboard gives the back and enter keys and typed text, and tilt comes from the first source present
-// (device accelerometer, gamepad motion sensor, gamepad stick, arrow keys).
+// the keyboard gives the back and enter keys, the steering keys (Left/Right and A/D, as Left/Right key
+// events for the engine's KeyboardTilt) and typed text, and tilt comes from the first source present
+// (device accelerometer, gamepad motion sensor, gamepad stick).
 #include <SDL.h>
 
 #include <vector>
@@ -35,12 +36,13 @@ private:
     void handle(const SDL_Event& e, const InputMapping& mapping, std::vector<InputEvent>& out);
     void touch(InputType type, float px, float py, const InputMapping& mapping, std::vector<InputEvent>& out);
     void key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out);
+    void steer(bool& key, bool down, bool otherKey, KeyCode code, std::vector<InputEvent>& out);
     void setBackground(bool background, std::vector<InputEvent>& out);
     void openSensors();
     void closeSensors();
     void openController(int deviceIndex);
     void closeController();
-    float readTilt(double dt);
+    float readTilt();
 
     bool textInput_ = false;
     bool tiltEnabled_ = true;
@@ -54,11 +56,10 @@ private:
     SDL_Sensor* accel_ = nullptr;
     SDL_GameController* controller_ = nullptr;
     bool controllerAccel_ = false;
-    bool keyLeft_ = false, keyRight_ = false;
-    float keyTilt_ = 0;  // the keyboard's ramped reading, in g
+    bool arrowLeft_ = false, letterLeft_ = false;  // the steering keys held: Left, A
+    bool arrowRight_ = false, letterRight_ = false;  // Right, D
     float lastTilt_ = 0;
     bool tiltSent_ = false;
-    Uint64 lastPoll_ = 0;
 };
 
 }  // namespace sprig
