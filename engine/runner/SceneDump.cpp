@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,19 @@ void appendNode(const Node& node, std::string& out, int depth) {
     const Vec2 screen = parent ? parent->convertToWorldSpace(node.getPosition()) : node.getPosition();
     out += ", \"screenX\": " + jsonNumber(screen.x);
     out += ", \"screenY\": " + jsonNumber(screen.y);
+    // The node's content as drawn on the screen: [left, bottom, right, top] in design units.
+    const Size& size = node.getContentSize();
+    float left = 0, bottom = 0, right = 0, top = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const Vec2 p = node.convertToWorldSpace(Vec2(corner & 1 ? size.width : 0, corner & 2 ? size.height : 0));
+        left = corner ? std::min(left, p.x) : p.x;
+        right = corner ? std::max(right, p.x) : p.x;
+        bottom = corner ? std::min(bottom, p.y) : p.y;
+        top = corner ? std::max(top, p.y) : p.y;
+    }
+    out += ", \"width\": " + jsonNumber(size.width) + ", \"height\": " + jsonNumber(size.height);
+    out += ", \"screenBox\": [" + jsonNumber(left) + ", " + jsonNumber(bottom) + ", " + jsonNumber(right) + ", " +
+           jsonNumber(top) + "]";
     out += std::string(", \"visible\": ") + (node.isVisible() ? "true" : "false");
     out += ", \"opacity\": " + std::to_string(node.getOpacity());
     out += ", \"scaleX\": " + jsonNumber(node.getScaleX());

@@ -1,5 +1,8 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -59,9 +62,34 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     dirty_ = true;
 }
 
+void Label::setFitWidth(float width) {
+    if (width == fitWidth_) return;
+    fitWidth_ = width;
+    dirty_ = true;
+}
+
+float Label::getDrawnFontSize() const {
+    refresh();
+    return drawnFontSize_;
+}
+
 void Label::setTextColor(const Color4B& color) {
     color_ = Color3B(color.r, color.g, color.b);
     opacity_ = color.a;
+}
+
+bool Label::rasterize(Platform& platform, float fontSize, Image& out) const {
+    TextRequest request;
+    request.text = text_;
+    request.fontName = font_;
+    request.fontSize = fontSize;
+    request.hAlign = static_cast<int>(hAlign_);
+    request.vAlign = static_cast<int>(vAlign_);
+    request.boxWidth = dimensions_.width;
+    request.boxHeight = dimensions_.height;
+    request.scale = textureScale_;
+    request.color = color_;
+    return platform.rasterizeText(request, out) && !out.empty();
 }
 
 void Label::refresh() const {
@@ -69,6 +97,7 @@ void Label::refresh() const {
     if (!dirty_ && textureColor_ == color_) return;
     dirty_ = false;
     textureColor_ = color_;
+    drawnFontSize_ = fontSize_;
     if (texture_) {
         texture_->release();
         texture_ = nullptr;
@@ -76,21 +105,23 @@ void Label::refresh() const {
     Platform* platform = Director::getInstance()->getPlatform();
     const_cast<Label*>(this)->contentSize_ = dimensions_;
     if (!platform || text_.empty()) return;
-    TextRequest request;
-    request.text = text_;
-    request.fontName = font_;
-    request.fontSize = fontSize_;
-    request.hAlign = static_cast<int>(hAlign_);
-    request.vAlign = static_cast<int>(vAlign_);
-    request.boxWidth = dimensions_.width;
-    request.boxHeight = dimensions_.height;
-    request.scale = Director::getInstance()->getContentScale();
-    request.color = color_;
-    textureScale_ = request.scale > 0 ? request.scale : 1.0f;
+    const float scale = Director::getInstance()->getContentScale();
+    textureScale_ = scale > 0 ? scale : 1.0f;
     Image image;
-    if (!platform->rasterizeText(request, image) || image.empty()) {
+    if (!rasterize(*platform, fontSize_, image)) {
         log("TEXTURE: cannot draw the text \"%s\" in %s", text_.c_str(), font_.c_str());
         return;
+    }
+    // Too wide for its room: drawn again smaller. The width follows the size nearly in proportion, so a
+    // try or two lands on a size that fits; sizes go in quarter units so that each try is smaller.
+    for (int attempt = 0; fitWidth_ > 0 && dimensions_.width <= 0 && attempt < 6; ++attempt) {
+        const float width = static_cast<float>(image.width) / textureScale_;
+        if (width <= fitWidth_) break;
+        const float size = std::min(std::floor(drawnFontSize_ * fitWidth_ / width * 4) / 4, drawnFontSize_ - 0.25f);
+        Image smaller;
+        if (size < 1 || !rasterize(*platform, size, smaller)) break;
+        image = std::move(smaller);
+        drawnFontSize_ = size;
     }
     const_cast<Label*>(this)->contentSize_ =
         Size(static_cast<float>(image.width) / textureScale_, static_cast<float>(image.height) / textureScale_);

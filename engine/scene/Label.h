@@ -10,6 +10,9 @@
 
 namespace sprig {
 
+class Platform;
+struct Image;
+
 enum class TextHAlignment { LEFT = 0, CENTER = 1, RIGHT = 2 };
 enum class TextVAlignment { TOP = 0, CENTER = 1, BOTTOM = 2 };
 
@@ -30,6 +33,12 @@ public:
     void setDimensions(float width, float height);
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setTextColor(const Color4B& color);
+    // The widest the text may be, in design units, for a label without a box width: a longer text is drawn
+    // in a smaller font size, the largest that fits (0: no limit). getSystemFontSize() still gives the
+    // size asked for; getDrawnFontSize() the one drawn.
+    void setFitWidth(float width);
+    float getFitWidth() const { return fitWidth_; }
+    float getDrawnFontSize() const;
     // A copy of the text drawn first, offset and tinted `color` (the text's own colour times `color`: a dark
     // shadow stays dark under any text): keeps light text readable on a light sky.
     void enableShadow(const Color4B& color = Color4B(0, 0, 0, 110), const Vec2& offset = Vec2(2, -2));
@@ -47,11 +56,14 @@ protected:
 
 private:
     void refresh() const;
+    bool rasterize(Platform& platform, float fontSize, Image& out) const;
 
     std::string text_;
     std::string font_;
     float fontSize_ = 12;
     Size dimensions_;
+    float fitWidth_ = 0;
+    mutable float drawnFontSize_ = 12;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     mutable bool dirty_ = true;

@@ -1,5 +1,7 @@
 #include "engine/ui/EditBox.h"
 
+#include <algorithm>
+
 #include "engine/base/Utf8.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -11,6 +13,7 @@ namespace sprig {
 namespace {
 
 constexpr Color3B kPlaceholderGrey{160, 160, 160};
+constexpr float kCaretRoom = 4;  // the caret after the text, and a pixel on either side
 
 bool keepCharacter(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;    // control characters
@@ -69,6 +72,10 @@ void EditBox::setContentSize(const Size& size) {
     }
     label_->setPosition(TEXT_MARGIN, size.height / 2);
     placeholderLabel_->setPosition(TEXT_MARGIN, size.height / 2);
+    // What is typed stays inside the field: a long name is drawn smaller, from the same left edge.
+    const float room = std::max(0.0f, size.width - 2 * TEXT_MARGIN - kCaretRoom);
+    label_->setFitWidth(room);
+    placeholderLabel_->setFitWidth(room);
     refresh();
 }
 

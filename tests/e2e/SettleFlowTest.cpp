@@ -275,6 +275,64 @@ TEST_P(SettleFlow, SigtermToAWindowWithANameTypedEntersItWithTheScore) {
     EXPECT_EQ(stored(end, "FirstNameKey"), "Zed");
 }
 
+// Long names, wide characters among them, stay inside the name field as they are typed and inside their
+// plate on the board: drawn smaller from the same left edge, clear of the plate's right rivets. A short
+// name keeps the board's size.
+TEST_P(SettleFlow, ALongNameStaysInsideTheFieldAndItsPlate) {
+    const int signAt = settle_ + kDialogFrames + 30;
+    const JsonValue up = runTo("", signAt);
+    const JsonValue* fieldUp = findType(up.at("tree"), "EditBox");
+    ASSERT_NE(fieldUp, nullptr);
+    const auto dialogButtons = buttonsOf(up.at("tree"), "SignDialog");
+    ASSERT_EQ(dialogButtons.size(), 2u);
+    const auto box = [](const JsonValue& node, int edge) { return node.at("screenBox").array.at(edge).number; };
+    enum { kLeft = 0, kBottom = 1, kRight = 2, kTop = 3 };
+    struct Name {
+        const char* text;
+        bool shrinks;
+    } names[] = {{"WWWWWWWW", true}, {"张三李四王五赵六", true}, {"Ann李😀", false}, {"Zoë", false}};
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.text);
+        const std::string typing = tapAt(signAt, *fieldUp) + at(signAt + 2, std::string("text ") + name.text);
+        // Typed, not yet confirmed: the text sits in the field.
+        const JsonValue typed = runTo(typing, signAt + 4);
+        const JsonValue* field = findType(typed.at("tree"), "EditBox");
+        ASSERT_NE(field, nullptr);
+        const JsonValue* inField = nullptr;
+        for (const JsonValue& child : field->at("children").array) {
+            if (child.at("content").string == name.text) inField = &child;
+        }
+        ASSERT_NE(inField, nullptr) << "the field does not show the name";
+        EXPECT_GE(box(*inField, kLeft), box(*field, kLeft));
+        EXPECT_LE(box(*inField, kRight), box(*field, kRight));
+
+        // Signed: the board's first row carries the name on its plate.
+        const JsonValue signedUp = runTo(typing + tapAt(signAt + 4, *dialogButtons[kOk]), signAt + 10);
+        EXPECT_EQ(stored(signedUp, "FirstNameKey"), name.text);
+        const JsonValue* settle = findType(signedUp.at("tree"), "GameSettleLayer");
+        ASSERT_NE(settle, nullptr);
+        const JsonValue *label = nullptr, *place = nullptr, *plate = nullptr;
+        for (const JsonValue& child : settle->at("children").array) {
+            const std::string& content = child.at("content").string;
+            if (child.at("type").string == "Label" && content == name.text) label = &child;
+            if (child.at("type").string == "Label" && content == "1st") place = &child;
+            if (content == "settleBoard.png" && !plate) plate = &child;  // the first row's
+        }
+        ASSERT_NE(label, nullptr) << "the board does not show the name";
+        ASSERT_NE(place, nullptr);
+        ASSERT_NE(plate, nullptr);
+        EXPECT_NEAR(box(*label, kLeft), 376, 0.01) << "the name keeps its left edge";
+        EXPECT_LE(box(*label, kRight), box(*plate, kRight) - 20) << "onto the plate's rivets or past its edge";
+        const double middle = (box(*plate, kBottom) + box(*plate, kTop)) / 2;
+        EXPECT_NEAR((box(*label, kBottom) + box(*label, kTop)) / 2, middle, 3) << "off the row";
+        if (name.shrinks) {
+            EXPECT_GE(box(*label, kRight), box(*plate, kRight) - 40) << "shrunk more than needed";
+        } else {
+            EXPECT_GE(num(*label, "height"), num(*place, "height")) << "drawn smaller than the board's text";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, SettleFlow, ::testing::ValuesIn(e2e::kScreenShapes),
                          [](const ::testing::TestParamInfo<e2e::ScreenShape>& info) {
                              std::string name = info.param.size;

@@ -47,6 +47,40 @@ TEST_F(LabelTest, AShadowIsDrawnFirstAndOffset) {
     EXPECT_FLOAT_EQ(quads[1].corners[0].x, 100);
 }
 
+// A text wider than the label's room is drawn in the largest font size that fits; one that fits, or a
+// label with a box of its own, keeps its size. (Null platform: "W" is half the size wide.)
+TEST_F(LabelTest, ALongTextShrinksToItsFitWidth) {
+    struct Case {
+        const char* text;
+        float fitWidth;
+        Size box;
+        float drawnSize;
+    } cases[] = {
+        {"WWWWWWWW", 100, Size::ZERO, 25},    // 8 × 15 = 120 at 30
+        {"张三李四王五赵六", 160, Size::ZERO, 20},  // 8 × 30 = 240 at 30
+        {"Zoe", 100, Size::ZERO, 30},         // 45: fits as it is
+        {"WWWWWWWW", 0, Size::ZERO, 30},      // no limit
+        {"WWWWWWWW", 100, Size(200, 40), 30},  // a box is the label's own width
+    };
+    for (const Case& c : cases) {
+        Label* label = Label::createWithSystemFont(c.text, "Arial", 30, c.box);
+        label->setFitWidth(c.fitWidth);
+        EXPECT_FLOAT_EQ(label->getDrawnFontSize(), c.drawnSize) << c.text << " in " << c.fitWidth;
+        EXPECT_FLOAT_EQ(label->getSystemFontSize(), 30) << c.text;
+        if (c.fitWidth > 0 && c.box.width == 0) {
+            EXPECT_LE(label->getContentSize().width, c.fitWidth) << c.text;
+        }
+    }
+    // The room is kept as the text changes.
+    Label* label = Label::createWithSystemFont("Zoe", "Arial", 30);
+    label->setFitWidth(100);
+    label->setString("WWWWWWWWWW");
+    EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 20);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 100);
+    label->setString("Zoe");
+    EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 30);
+}
+
 // The colour is drawn into the text's picture (emoji keep their own colours), so the quad is not tinted
 // again, and a new colour is a new picture.
 TEST_F(LabelTest, TheColourIsInThePictureNotATint) {

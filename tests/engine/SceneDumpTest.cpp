@@ -57,7 +57,10 @@ TEST_F(SceneDumpTest, TheTreeHoldsEveryNodeWithItsState) {
     label->setOpacity(128);
     label->setVisible(false);
     layer->addChild(label, -2, 5);
-    layer->addChild(sprig::LayerColor::create(sprig::Color4B(1, 2, 3, 255), 10, 10), 4);
+    sprig::LayerColor* patch = sprig::LayerColor::create(sprig::Color4B(1, 2, 3, 255), 10, 10);
+    patch->setPosition(5, 6);
+    patch->setScale(2);
+    layer->addChild(patch, 4);
 
     EXPECT_EQ(sprig::nodeTypeName(*label), "Label");
     EXPECT_EQ(sprig::topLayerTypeName(*scene), "(anonymous namespace)::ProbeLayer");
@@ -93,6 +96,12 @@ TEST_F(SceneDumpTest, TheTreeHoldsEveryNodeWithItsState) {
     EXPECT_TRUE(lab.at("children").array.empty());
     EXPECT_EQ(kids[1].at("type").string, "LayerColor");
     EXPECT_TRUE(kids[1].at("visible").boolean);
+    // Where its content lands on the screen: the layer's offset, its own position, its scale.
+    EXPECT_EQ(kids[1].at("width").number, 10);
+    const auto& box = kids[1].at("screenBox").array;
+    ASSERT_EQ(box.size(), 4u);
+    const double expected[] = {15, 26, 35, 46};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i].number, expected[i], 1e-3) << "edge " << i;
 
     const JsonValue& store = root.at("store");
     ASSERT_EQ(store.object.size(), 3u);

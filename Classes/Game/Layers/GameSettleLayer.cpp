@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kSignDialogDelayTag = 7301;  // the 0.6 s wait before the name dialog pops in
 constexpr int kSignDialogZOrder = 100;
+constexpr float kNameX = 376;           // where a board row's name starts
+constexpr float kPlateRivetRoom = 24;   // from the plate's right edge to the end of a name
 
 std::string formatScore(int score) {
     char digits[20];
@@ -184,11 +186,13 @@ void GameSettleLayer::initScoreDetail() {
     }
 
     static constexpr const char* kPlaceKeys[3] = {"firstPlaceLabel", "secondPlaceLabel", "thirdPlaceLabel"};
+    float plateRight = w - 80;
     for (int row = 0; row < 3; ++row) {
         const float y = static_cast<float>(top - 94 * row);
         if (auto* plate = sprig::Sprite::createWithSpriteFrameName("settleBoard.png")) {
             add(plate, 0);
             plate->setPosition(w * 0.5f, y);
+            plateRight = plate->getBoundingBox().getMaxX();
         }
         auto* place = text(qo::QoCCResourceString::shared()->getUserLocString(kPlaceKeys[row]));
         add(place, 1);
@@ -206,7 +210,9 @@ void GameSettleLayer::initScoreDetail() {
         auto* name = text(board[row].second);
         add(name, 1);
         name->setAnchorPoint(sprig::Vec2(0, 0.5f));
-        name->setPosition(376, y);
+        name->setPosition(kNameX, y);
+        // A long name is drawn smaller, from the same left edge, and ends clear of the plate's rivets.
+        name->setFitWidth(plateRight - kPlateRivetRoom - kNameX);
     }
 }
 
