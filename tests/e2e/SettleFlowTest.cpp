@@ -229,7 +229,7 @@ TEST_P(SettleFlow, QuittingWithANameTypedEntersItWithTheScore) {
 }
 
 // The same player's window is sent SIGTERM (a system shutting down) while the name is in the field: the
-// game ends cleanly and the score goes in under that name. The window is SDL's offscreen one, so the run
+// game ends cleanly and the score goes in under that name. The window is SDL's dummy one, so the run
 // goes at the real frame rate; the signal is sent once the log shows the typed name.
 TEST_P(SettleFlow, SigtermToAWindowWithANameTypedEntersItWithTheScore) {
     const int typeAt = settle_ + kDialogFrames + 30;
@@ -243,7 +243,7 @@ TEST_P(SettleFlow, SigtermToAWindowWithANameTypedEntersItWithTheScore) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (chdir(dir_.c_str()) != 0) _exit(126);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!freopen("/dev/null", "w", stdout) || !freopen("stderr.txt", "w", stderr)) _exit(126);
         execl(e2e::kProgram, e2e::kProgram, "--size", GetParam().size, "--seed", "7", "--input", "in.txt",
@@ -267,7 +267,8 @@ TEST_P(SettleFlow, SigtermToAWindowWithANameTypedEntersItWithTheScore) {
     }
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ": "
+                                   << read(path("stderr.txt"));
     EXPECT_EQ(WEXITSTATUS(status), 0) << read(path("stderr.txt"));
     const JsonValue end = bop42test::JsonReader::parse(read(path("end.json")));
     EXPECT_LT(num(end, "frames"), 20000);
