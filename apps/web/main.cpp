@@ -32,6 +32,7 @@ struct WebRun {
     bool scripted = false;
     int status = sprig::kExitOk;
     bool over = false;
+    bool hidden = false;
     std::string finalDump;
 };
 
@@ -49,7 +50,13 @@ void frame(void* arg) {
     if (run.over) return;
     int steps = kScriptedStepsPerFrame;
     if (!run.scripted) {
-        steps = run.pacer->stepsDue(run.platform->nowSeconds());
+        // A hidden page's game stands still, as on a phone that stops the page's frames: one more step
+        // delivers the Background event, then nothing until the page is shown again.
+        const bool hidden = sprig_web_page_hidden() != 0;
+        const bool stillHidden = hidden && run.hidden;
+        run.hidden = hidden;
+        if (stillHidden) return;
+        steps = hidden ? 1 : run.pacer->stepsDue(run.platform->nowSeconds());
         if (steps == 0) return;
     }
     const int status = run.session->advance(steps, true);

@@ -15,6 +15,8 @@ int sprig_web_has_motion_sensor();
 char* sprig_web_language();
 int sprig_web_open_url(const char* url);
 void sprig_web_frame_drawn();
+// Whether the page is hidden (another app or tab in front).
+int sprig_web_page_hidden();
 
 // Text: the label in RGBA (white, or the emoji's own colours) in a malloc'd buffer of w*h*4 bytes, or
 // null when nothing can be drawn.

@@ -366,6 +366,10 @@ mergeInto(LibraryManager.library, {
     return w || /^mailto:/.test(UTF8ToString(url)) ? 1 : 0;
   },
 
+  sprig_web_page_hidden: function() {
+    return document.visibilityState === 'hidden' ? 1 : 0;
+  },
+
   sprig_web_frame_drawn: function() {
     if (Module['onFirstFrame']) Module['onFirstFrame']();
   },
