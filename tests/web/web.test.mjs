@@ -34,7 +34,6 @@ import { startServer } from './server.mjs';
 const START_BUTTON = [210, 920];
 const TUTORIAL_MOUTH_TAP = [320, 780];
 const TUTORIAL_WING_BUTTON = [540, 100];
-const NAME_FIELD = [320, 475];
 const SIGN_OK = [385, 385];
 const PLAYER = 'Wén42';
 
@@ -133,9 +132,12 @@ describe('a phone player', () => {
     await waitForScene(page, 'HelpLayer2', 30000);
     await holdTilt(page, 0);
 
-    // Page two: a tap throws the mouth. Page three: the wing button.
+    // Page two: a tap throws the mouth. Page three: the wing button. The player waits for each page
+    // to fade in (a second of game time) before tapping it: a touch during the fade is not the page's.
+    await waitForFrames(page, (await frames(page)) + 60);
     await touch(page, ...TUTORIAL_MOUTH_TAP);
     await waitForScene(page, 'HelpLayer3', 30000);
+    await waitForFrames(page, (await frames(page)) + 60);
     await touch(page, ...TUTORIAL_WING_BUTTON);
     await waitForScene(page, 'GameMainLayer', 30000);
 
@@ -151,7 +153,10 @@ describe('a phone player', () => {
     await holdTilt(page, 0);
 
     // The name goes through the page's own text input, as a phone keyboard types it.
-    await touch(page, ...NAME_FIELD);
+    // The field is where the dump puts it on this screen (the dialog sits higher on a tall phone).
+    await waitForFrames(page, (await frames(page)) + 60);
+    const field = findNode(await dump(page), 'EditBox');
+    await touch(page, field.screenX, field.screenY);
     await waitFor(page, 'the text input to take the keyboard', `document.activeElement && document.activeElement.tagName === 'INPUT'`);
     await page.keyboard.type(PLAYER);
     await page.waitForTimeout(100);
