@@ -183,6 +183,10 @@ export async function comparePictures(context, pngA, pngB) {
   }
 }
 
+// Where a label sits may hang on the width of its text, and each side draws text with its own fonts
+// (SDL_ttf with the system's fonts, the browser's canvas with its own): labels' places are not compared.
+const TEXT_PLACED = new Set(['x', 'y', 'screenX', 'screenY']);
+
 // The first place two dumps differ, as a path and both values, or null when they are the same.
 export function firstDifference(a, b, where = '') {
   if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null)) {
@@ -191,6 +195,7 @@ export function firstDifference(a, b, where = '') {
   if (a && typeof a === 'object') {
     const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
     for (const k of keys) {
+      if (a.type === 'Label' && b.type === 'Label' && TEXT_PLACED.has(k)) continue;
       const d = firstDifference(a[k], b[k], `${where}/${k}${a[k]?.type ? `(${a[k].type})` : ''}`);
       if (d) return d;
     }
