@@ -184,8 +184,9 @@ export async function comparePictures(context, pngA, pngB) {
 }
 
 // Where a label sits may hang on the width of its text, and each side draws text with its own fonts
-// (SDL_ttf with the system's fonts, the browser's canvas with its own): labels' places are not compared.
-const TEXT_PLACED = new Set(['x', 'y', 'screenX', 'screenY']);
+// (Pango with the system's fonts, the browser's canvas with its own): labels' places and sizes are not
+// compared.
+const TEXT_PLACED = new Set(['x', 'y', 'screenX', 'screenY', 'width', 'height', 'screenBox']);
 
 // The first place two dumps differ, as a path and both values, or null when they are the same.
 export function firstDifference(a, b, where = '') {

@@ -18,10 +18,10 @@ void sprig_web_frame_drawn();
 // Whether the page is hidden (another app or tab in front).
 int sprig_web_page_hidden();
 
-// Text: the label in RGBA (white, or the emoji's own colours) in a malloc'd buffer of w*h*4 bytes, or
-// null when nothing can be drawn.
+// Text: the label in RGBA (plain glyphs in `ink`, 0xRRGGBB; emoji in their own colours) in a malloc'd
+// buffer of w*h*4 bytes, or null when nothing can be drawn.
 std::uint8_t* sprig_web_text(const char* text, const char* font, float pixelSize, int hAlign, int vAlign,
-                             int boxWidth, int boxHeight, int maxSide, int* width, int* height);
+                             int boxWidth, int boxHeight, int ink, int maxSide, int* width, int* height);
 
 // Sound: WebAudio, started on the page's first touch or key.
 void sprig_web_audio_load(const char* path);

@@ -90,9 +90,10 @@ public:
         const float pixelSize = std::clamp(std::round(request.fontSize * scale), 1.0f, static_cast<float>(kMaxPixelSize));
         const int boxW = request.boxWidth > 0 ? static_cast<int>(std::ceil(request.boxWidth * scale)) : 0;
         const int boxH = request.boxHeight > 0 ? static_cast<int>(std::ceil(request.boxHeight * scale)) : 0;
+        const int ink = (request.color.r << 16) | (request.color.g << 8) | request.color.b;
         int w = 0, h = 0;
         Malloced<std::uint8_t> pixels{sprig_web_text(request.text.c_str(), request.fontName.c_str(), pixelSize,
-                                                     request.hAlign, request.vAlign, boxW, boxH, kMaxImageSide, &w, &h)};
+                                                     request.hAlign, request.vAlign, boxW, boxH, ink, kMaxImageSide, &w, &h)};
         if (!pixels.p || w <= 0 || h <= 0) return false;
         out.width = w;
         out.height = h;

@@ -375,7 +375,7 @@ mergeInto(LibraryManager.library, {
   },
 
   sprig_web_text__deps: ['$SprigWeb', 'malloc'],
-  sprig_web_text: function(textPtr, fontPtr, px, hAlign, vAlign, boxW, boxH, maxSide, widthPtr, heightPtr) {
+  sprig_web_text: function(textPtr, fontPtr, px, hAlign, vAlign, boxW, boxH, ink, maxSide, widthPtr, heightPtr) {
     var text = UTF8ToString(textPtr).replace(/\r/g, '');
     var font = SprigWeb.cssFont(UTF8ToString(fontPtr), px);
     if (!SprigWeb.textCanvas) SprigWeb.textCanvas = document.createElement('canvas');
@@ -403,7 +403,8 @@ mergeInto(LibraryManager.library, {
     canvas.width = w;
     canvas.height = h;
     ctx.font = font;  // resizing the canvas forgets it
-    ctx.fillStyle = '#fff';
+    var inkR = (ink >> 16) & 255, inkG = (ink >> 8) & 255, inkB = ink & 255;
+    ctx.fillStyle = 'rgb(' + inkR + ',' + inkG + ',' + inkB + ')';
     ctx.textBaseline = 'alphabetic';
     var y = vAlign === 1 ? Math.floor((h - contentH) / 2) : vAlign === 2 ? h - contentH : 0;
     for (var i = 0; i < lines.length; ++i) {
@@ -412,9 +413,9 @@ mergeInto(LibraryManager.library, {
       y += lineHeight;
     }
     var pixels = ctx.getImageData(0, 0, w, h).data;
-    // Clear pixels are white too, so filtering at a glyph's edge never darkens it.
+    // Clear pixels carry the ink too, so filtering at a glyph's edge never darkens it.
     for (var k = 0; k < pixels.length; k += 4) {
-      if (pixels[k + 3] === 0) { pixels[k] = 255; pixels[k + 1] = 255; pixels[k + 2] = 255; }
+      if (pixels[k + 3] === 0) { pixels[k] = inkR; pixels[k + 1] = inkG; pixels[k + 2] = inkB; }
     }
     HEAPU8.set(pixels, out);
     return out;
