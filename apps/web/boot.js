@@ -18,6 +18,7 @@
     firstFrameMs: null, // milliseconds from the page's navigation to the first drawn frame
     log: logLines,      // every line the game logged
     get frames() { return run ? Module._bop42_web_frames(run) : 0; },  // game frames stepped so far
+    get frameMs() { return run ? Module._bop42_web_frame_ms(run) : 0; },  // the last animation frame's work
     // The run's document as --dump writes it (JSON text): the scene graph and the store.
     dump: function () {
       if (!run) return null;

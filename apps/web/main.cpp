@@ -33,6 +33,7 @@ struct WebRun {
     int status = sprig::kExitOk;
     bool over = false;
     bool hidden = false;
+    double frameMs = 0;  // the last animation frame's work: its steps, its drawing, the saved files' check
     std::string finalDump;
 };
 
@@ -59,8 +60,10 @@ void frame(void* arg) {
         steps = hidden ? 1 : run.pacer->stepsDue(run.platform->nowSeconds());
         if (steps == 0) return;
     }
+    const double began = emscripten_get_now();
     const int status = run.session->advance(steps, true);
     sprig_web_storage_flush();
+    run.frameMs = emscripten_get_now() - began;
     if (status != sprig::kExitOk) endRun(run, status);
     else if (run.session->finished()) endRun(run, sprig::kExitOk);
 }
@@ -72,6 +75,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE double bop42_web_frames(void* run) {
     return static_cast<double>(static_cast<WebRun*>(run)->session->frames());
 }
+EMSCRIPTEN_KEEPALIVE double bop42_web_frame_ms(void* run) { return static_cast<WebRun*>(run)->frameMs; }
 // The document --dump writes: at the end of a finished run, else for the run as it stands. Freed by the caller.
 EMSCRIPTEN_KEEPALIVE char* bop42_web_dump(void* run) {
     WebRun& r = *static_cast<WebRun*>(run);
