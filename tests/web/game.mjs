@@ -5,7 +5,7 @@
 // store as `--dump` writes them), `done` (a run given `frames=N` has stopped). It reads `?seed=N` as --seed,
 // `?input=URL` as --input and `?frames=N` as --frames.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -31,15 +31,32 @@ export function phoneContext(browser, { width = 390, height = 844, locale = 'en-
   return browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true, isMobile: false, locale, ...rest });
 }
 
+// In-page: the running game's dump as an object, or null before the run has started.
+export const PAGE_DUMP = '(() => { const t = window.bop42 && window.bop42.dump(); return t ? JSON.parse(t) : null; })()';
+
+// In-page: the first node of `type` in the running game's tree, or null.
+export function pageNode(type) {
+  return `(() => { const d = ${PAGE_DUMP}; if (!d) return null;
+    const walk = (n) => n.type === ${JSON.stringify(type)} ? n : (n.children || []).map(walk).find(Boolean) || null;
+    return walk(d.tree); })()`;
+}
+
 export async function waitFor(page, what, test, timeout = 30000) {
   try {
     return await page.waitForFunction(test, null, { timeout, polling: 50 });
   } catch (e) {
     let scene = 'unknown';
     try {
-      scene = await page.evaluate(() => JSON.parse(window.bop42.dump()).scene);
+      scene = (await page.evaluate(PAGE_DUMP))?.scene;
+      // BOP42_WEB_ARTIFACTS=DIR keeps what the page showed when a wait ran out.
+      const dir = process.env.BOP42_WEB_ARTIFACTS;
+      if (dir) {
+        const name = what.replace(/[^A-Za-z0-9]+/g, '-');
+        await page.screenshot({ path: path.join(dir, `${name}.png`) });
+        writeFileSync(path.join(dir, `${name}.json`), (await page.evaluate(() => window.bop42 && window.bop42.dump())) ?? 'null');
+      }
     } catch {
-      // no page object
+      // the page is gone
     }
     throw new Error(`waited ${timeout} ms for ${what} (scene ${scene}): ${e.message.split('\n')[0]}`);
   }
@@ -68,20 +85,19 @@ export function findNode(d, type) {
   return null;
 }
 
+// The first node under `root` (a dumped node) for which `test` holds, or null.
+export function findUnder(root, test) {
+  for (const n of nodes(root)) if (test(n)) return n;
+  return null;
+}
+
 // Waits until the running scene's tree holds a node of `type` (a layer, a dialog, the hero).
 export async function waitForNode(page, type, timeout = 30000) {
-  await waitFor(
-    page,
-    `a ${type}`,
-    `(() => { if (!window.bop42) return false;
-       const walk = (n) => n.type === ${JSON.stringify(type)} || (n.children || []).some(walk);
-       return walk(JSON.parse(window.bop42.dump()).tree); })()`,
-    timeout,
-  );
+  await waitFor(page, `a ${type}`, `${pageNode(type)} !== null`, timeout);
 }
 
 export async function waitForScene(page, scene, timeout = 30000) {
-  await waitFor(page, `scene ${scene}`, `window.bop42 && JSON.parse(window.bop42.dump()).scene === ${JSON.stringify(scene)}`, timeout);
+  await waitFor(page, `scene ${scene}`, `(${PAGE_DUMP} || {}).scene === ${JSON.stringify(scene)}`, timeout);
 }
 
 // Design units to the page's CSS pixels, through the canvas's place on the page.
@@ -94,9 +110,18 @@ export async function toPage(page, x, y) {
   return { x: box.left + x * scale, y: box.bottom - y * scale };
 }
 
-export async function touch(page, x, y) {
+// A finger on the screen: down, held for `holdMs` as a real tap is (a few frames), and up again.
+const touchSessions = new WeakMap();
+export async function touch(page, x, y, holdMs = 80) {
   const p = await toPage(page, x, y);
-  await page.touchscreen.tap(p.x, p.y);
+  let cdp = touchSessions.get(page);
+  if (!cdp) {
+    cdp = await page.context().newCDPSession(page);
+    touchSessions.set(page, cdp);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+  await page.waitForTimeout(holdMs);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
 // Holds the phone tilted: `ax` in g along the screen's width, positive to the right, as the engine reads
@@ -188,19 +213,19 @@ export async function comparePictures(context, pngA, pngB) {
 // compared.
 const TEXT_PLACED = new Set(['x', 'y', 'screenX', 'screenY', 'width', 'height', 'screenBox']);
 
-// The first place two dumps differ, as a path and both values, or null when they are the same.
-export function firstDifference(a, b, where = '') {
+// Where two dumps differ (at most `limit` places), each as a path and both values.
+export function differences(a, b, limit = 20, where = '', out = []) {
+  if (out.length >= limit) return out;
   if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null)) {
-    return { where, native: a, browser: b };
-  }
-  if (a && typeof a === 'object') {
-    const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
-    for (const k of keys) {
+    out.push({ where, native: a, browser: b });
+  } else if (a && typeof a === 'object') {
+    for (const k of new Set([...Object.keys(a), ...Object.keys(b)])) {
       if (a.type === 'Label' && b.type === 'Label' && TEXT_PLACED.has(k)) continue;
-      const d = firstDifference(a[k], b[k], `${where}/${k}${a[k]?.type ? `(${a[k].type})` : ''}`);
-      if (d) return d;
+      const label = a[k] && typeof a[k] === 'object' && a[k].type ? `(${a[k].type})` : '';
+      differences(a[k], b[k], limit, `${where}/${k}${label}`, out);
     }
-    return null;
+  } else if (a !== b) {
+    out.push({ where, native: a, browser: b });
   }
-  return a === b ? null : { where, native: a, browser: b };
+  return out;
 }

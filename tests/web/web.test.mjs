@@ -12,12 +12,15 @@ import {
   comparePictures,
   dump,
   findNode,
-  firstDifference,
+  findUnder,
+  differences,
   frames,
   holdTilt,
   nativeExe,
   nativeRun,
   openPhone,
+  PAGE_DUMP,
+  pageNode,
   phoneContext,
   repoRoot,
   setHidden,
@@ -30,14 +33,22 @@ import {
 } from './game.mjs';
 import { startServer } from './server.mjs';
 
-// Where things are on the screens, in design units (640 wide, origin bottom-left).
-const START_BUTTON = [210, 920];
-const TUTORIAL_MOUTH_TAP = [320, 780];
-const TUTORIAL_WING_BUTTON = [540, 100];
-const SIGN_OK = [385, 385];
 const PLAYER = 'Wén42';
 
 const worldScript = path.join(repoRoot, 'tests/e2e/scripts/world_tilt.txt');
+
+// A player looks at a new screen for a moment before tapping it: a second of game time, past its fade in.
+async function settle(page) {
+  await waitForFrames(page, (await frames(page)) + 60);
+}
+
+// The title's green start button, on the sign hanging from the top of the screen: the player taps it.
+async function touchStart(page) {
+  await settle(page);
+  const sign = findUnder((await dump(page)).tree, (n) => n.content === 'startTitle.png');
+  assert.ok(sign, 'the title shows its start sign');
+  await touch(page, sign.screenX, sign.screenY - 460);
+}
 
 let browser;
 let served;
@@ -96,8 +107,8 @@ test('the same seed and input script leave the same scene and store as a native 
     const { page, errors } = await openPhone(context, `${served.url}?seed=7&input=test-scripts/world_tilt.txt&frames=${frameCount}`);
     await waitFor(page, 'the end of the scripted run', 'window.bop42 && window.bop42.done === true', 240000);
     const browserDump = await dump(page);
-    const d = firstDifference(native, browserDump);
-    assert.equal(d, null, `first difference at ${d?.where}: native ${JSON.stringify(d?.native)}, browser ${JSON.stringify(d?.browser)}`);
+    const found = differences(native, browserDump);
+    assert.deepEqual(found, [], found.map((d) => `${d.where}: native ${JSON.stringify(d.native)}, browser ${JSON.stringify(d.browser)}`).join('\n'));
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -119,49 +130,79 @@ describe('a phone player', () => {
   test('first launch: touches and tilts through the three tutorial pages into a run, and signs the board', async () => {
     ({ page, errors } = await openPhone(context, served.url));
     await waitForScene(page, 'GameStartLayer');
-    await touch(page, ...START_BUTTON);
+    await touchStart(page);
     await waitForScene(page, 'HelpLayer1');
     await waitForNode(page, 'JumpHero');
 
     // Page one: a tilt to the left moves the hero left, and the page moves on.
     const heroBefore = findNode(await dump(page), 'JumpHero').x;
     await holdTilt(page, -0.8);
-    await waitFor(page, 'the hero moving left',
-      `(() => { const walk = (n) => n.type === 'JumpHero' ? n : (n.children || []).map(walk).find(Boolean);
-         return walk(JSON.parse(window.bop42.dump()).tree).x < ${heroBefore - 20}; })()`);
+    await waitFor(page, 'the hero moving left', `(${pageNode('JumpHero')} || {}).x < ${heroBefore - 20}`);
     await waitForScene(page, 'HelpLayer2', 30000);
     await holdTilt(page, 0);
 
-    // Page two: a tap throws the mouth. Page three: the wing button. The player waits for each page
-    // to fade in (a second of game time) before tapping it: a touch during the fade is not the page's.
-    await waitForFrames(page, (await frames(page)) + 60);
-    await touch(page, ...TUTORIAL_MOUTH_TAP);
-    await waitForScene(page, 'HelpLayer3', 30000);
-    await waitForFrames(page, (await frames(page)) + 60);
-    await touch(page, ...TUTORIAL_WING_BUTTON);
+    // Page two: a tap throws the mouth at the monster (a bird or a crab); a player who misses taps again.
+    const isMonster = (n) => n.type === 'Bird' || n.type === 'Crab';
+    await waitFor(page, 'a monster', `(() => { const d = ${PAGE_DUMP}; if (!d) return false;
+      const walk = (n) => n.type === 'Bird' || n.type === 'Crab' || (n.children || []).some(walk); return walk(d.tree); })()`);
+    await settle(page);
+    for (let attempt = 0; attempt < 12; ++attempt) {
+      const monster = findUnder((await dump(page)).tree, isMonster);
+      if (!monster) break;
+      await touch(page, monster.screenX, monster.screenY);
+      try {
+        await waitForScene(page, 'HelpLayer3', 5000);
+        break;
+      } catch {
+        // missed: the mouth comes back, and the player aims again
+      }
+    }
+    await waitForScene(page, 'HelpLayer3', 10000);
+
+    // Page three: the wing button, tapped again while the hero is still dropping in.
+    await settle(page);
+    for (let attempt = 0; attempt < 12; ++attempt) {
+      const wing = findNode(await dump(page), 'MenuItemSprite');
+      if (!wing) break;
+      await touch(page, wing.screenX, wing.screenY);
+      await page.waitForTimeout(500);
+    }
+    assert.equal(findNode(await dump(page), 'MenuItemSprite'), null, 'the wing button stayed');
     await waitForScene(page, 'GameMainLayer', 30000);
 
-    // The run: the phone held tilted right moves the hero right, then left until it misses a board.
+    // The run: the phone held tilted right moves the hero right, and held there the hero climbs from
+    // board to board until it misses one. A run that scores nothing makes no board: the player goes again.
     await waitForNode(page, 'JumpHero');
     const startX = findNode(await dump(page), 'JumpHero').x;
-    await holdTilt(page, 0.6);
-    await waitFor(page, 'the hero moving right',
-      `(() => { const walk = (n) => n.type === 'JumpHero' ? n : (n.children || []).map(walk).find(Boolean);
-         const h = walk(JSON.parse(window.bop42.dump()).tree); return h && h.x > ${startX + 20}; })()`);
-    await holdTilt(page, -0.9);
-    await waitForNode(page, 'SignDialog', 120000);
+    await holdTilt(page, 0.9);
+    await waitFor(page, 'the hero moving right', `(${pageNode('JumpHero')} || {}).x > ${startX + 20}`);
+    for (let run = 1; ; ++run) {
+      await waitForNode(page, 'GameSettleLayer', 180000);
+      try {
+        await waitFor(page, 'the name dialog', `(${pageNode('SignDialog')} || {}).visible === true`, 5000);
+        break;
+      } catch (e) {
+        if (run === 3) throw e;
+      }
+      const again = findUnder(findNode(await dump(page), 'GameSettleLayer'),
+        (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content === 'restart.png'));
+      await touch(page, again.screenX, again.screenY);
+      await waitFor(page, 'a new run', `${pageNode('GameSettleLayer')} === null`);
+    }
     await holdTilt(page, 0);
+    await settle(page);
 
     // The name goes through the page's own text input, as a phone keyboard types it.
-    // The field is where the dump puts it on this screen (the dialog sits higher on a tall phone).
-    await waitForFrames(page, (await frames(page)) + 60);
-    const field = findNode(await dump(page), 'EditBox');
+    const dialog = findNode(await dump(page), 'SignDialog');
+    const field = findUnder(dialog, (n) => n.type === 'EditBox');
+    const ok = findUnder(dialog, (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content.startsWith('comfirmBtn')));
+    assert.ok(field && ok, 'the dialog has its name field and its OK button');
     await touch(page, field.screenX, field.screenY);
     await waitFor(page, 'the text input to take the keyboard', `document.activeElement && document.activeElement.tagName === 'INPUT'`);
     await page.keyboard.type(PLAYER);
     await page.waitForTimeout(100);
-    await touch(page, ...SIGN_OK);
-    await waitFor(page, 'the name on the board', `JSON.parse(window.bop42.dump()).store.FirstNameKey === ${JSON.stringify(PLAYER)}`);
+    await touch(page, ok.screenX, ok.screenY);
+    await waitFor(page, 'the name on the board', `(${PAGE_DUMP} || { store: {} }).store.FirstNameKey === ${JSON.stringify(PLAYER)}`);
     const store = (await dump(page)).store;
     assert.ok(Number(store.FirstScoreKey) > 0, `a score on the board: ${JSON.stringify(store)}`);
     assert.equal(store.ShowTipKey, 'false');
@@ -174,8 +215,11 @@ describe('a phone player', () => {
     await waitForScene(page, 'GameStartLayer');
     const store = (await dump(page)).store;
     assert.equal(store.FirstNameKey, PLAYER);
-    await touch(page, ...START_BUTTON);
-    await waitForScene(page, 'GameMainLayer', 30000);
+    await touchStart(page);
+    const next = await waitFor(page, 'the title to give way', `(() => {
+      const scene = (${PAGE_DUMP} || {}).scene;
+      return scene !== 'GameStartLayer' && scene; })()`);
+    assert.equal(await next.jsonValue(), 'GameMainLayer', 'the tutorial came again');
     assert.deepEqual(errors, []);
   });
 
@@ -210,7 +254,7 @@ describe('a phone player', () => {
     await page.reload();
     await waitForScene(page, 'GameStartLayer');
     await waitForFrames(page, 60);
-    await touch(page, ...START_BUTTON);
+    await touchStart(page);
     await waitForScene(page, 'GameMainLayer', 30000);
     assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|net::/.test(e)), []);
   });
