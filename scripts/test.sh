@@ -20,6 +20,18 @@ results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600) | tee -a "$results"
 
+# The web build, played in headless Chromium (tests/web/); BOP42_SKIP_WEB=1 leaves it out.
+web_results="$(mktemp)"
+trap 'rm -f "$results" "$web_results"' EXIT
+web_status=0
+if [ "${BOP42_SKIP_WEB:-0}" != 1 ]; then
+  echo "test: the web build in headless Chromium"
+  "$root/scripts/web.sh" build
+  (cd "$root/tests/web" && npm ci --no-audit --no-fund >/dev/null &&
+   BOP42_EXE="$build/apps/desktop/bop42" node --test --test-reporter=spec --test-concurrency=1 web.test.mjs) |
+    tee "$web_results" || web_status=1
+fi
+
 if [ "${BOP42_SKIP_ASAN:-0}" != 1 ]; then
   cd "$root"
   echo "test: the suite under AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -42,4 +54,16 @@ while read -r f t; do
   total=$((total + t))
 done < <(sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 \2/p' "$results")
 skipped="$(grep -c '(Skipped)' "$results" || true)"
+# node's test runner closes with "pass N", "fail N", "cancelled N" and "skipped N" lines.
+web_count() { sed -n "s/^\(#\|ℹ\) $1 \([0-9][0-9]*\)$/\2/p" "$web_results" | tail -n1; }
+web_passed="$(web_count pass)"
+web_failed="$(web_count fail)"
+web_cancelled="$(web_count cancelled)"
+web_skipped="$(web_count skipped)"
+web_failed=$((${web_failed:-0} + ${web_cancelled:-0}))
+if [ "$web_status" != 0 ] && [ "$web_failed" = 0 ]; then web_failed=1; fi
+total=$((total + ${web_passed:-0} + web_failed + ${web_skipped:-0}))
+failed=$((failed + web_failed))
+skipped=$((skipped + ${web_skipped:-0}))
 echo "summary: $((total - failed - skipped)) passed, ${failed} failed, ${skipped} skipped"
+if [ "$web_status" != 0 ]; then exit 1; fi
