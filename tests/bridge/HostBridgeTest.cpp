@@ -108,8 +108,8 @@ TEST_F(HostBridgeTest, AnEmptyRecipientListMakesNoCallAndNoLogLine) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-TEST_F(HostBridgeTest, AdsAreOffOnTheDesktopAndItsAdMethodsOnlyLog) {
-    EXPECT_EQ(BOP42_ADS_ENABLED, 0);
+// Whether the game calls them is the build's setting (off on the desktop unless asked for).
+TEST_F(HostBridgeTest, TheDesktopsAdMethodsOnlyLog) {
     LogCapture log;
     QoCCAd::requestInterstitialAd("unit");
     QoCCAd::showInterstitialAd("unit");

@@ -76,6 +76,10 @@ protected:
     // Runs the program in the test's directory with `args`; stdout is dropped. `asUser` runs it as that
     // user (we must be root for that). A run that takes longer than `seconds` is killed.
     Outcome run(const std::string& args, int asUser = -1, int seconds = 30) const {
+        return runProgram(kProgram, args, asUser, seconds);
+    }
+    // The same with another build of the program.
+    Outcome runProgram(const char* program, const std::string& args, int asUser = -1, int seconds = 30) const {
         const std::string errFile = (dir_ / "stderr.txt").string();
         std::string as;
         if (asUser >= 0) {
@@ -83,7 +87,7 @@ protected:
             as = "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
         }
         const std::string command = "cd '" + dir_.string() + "' && timeout -s KILL " + std::to_string(seconds) + " " +
-                                    as + "'" + kProgram + "' " + args + " >/dev/null 2>'" + errFile + "' </dev/null";
+                                    as + "'" + program + "' " + args + " >/dev/null 2>'" + errFile + "' </dev/null";
         const int raw = std::system(command.c_str());
         Outcome o;
         const int code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
