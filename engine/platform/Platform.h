@@ -119,6 +119,11 @@ public:
     // Opens a URL with the user's default handler. Returns false when nothing could be started.
     virtual bool openUrl(const std::string& url) = 0;
 
+    // A start that cannot go on (a missing or damaged asset): the message, already on stderr, shown to
+    // a player who launched a window and sees no terminal, in a dialog that waits to be closed. Only
+    // called for window runs; a backend with no way to show one leaves it out.
+    virtual void showErrorMessage(const std::string& message) { (void)message; }
+
     // Real time in seconds (monotonic), used only to pace a window run; headless runs never read it.
     virtual double nowSeconds() = 0;
     virtual void sleepSeconds(double seconds) = 0;

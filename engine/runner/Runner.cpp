@@ -120,9 +120,12 @@ private:
     bool screenshotFailed_ = false;
 };
 
-void reportFirstResourceError() {
+// On stderr, and in a window run in a dialog as well: whoever launched the window sees no terminal.
+void reportFirstResourceError(Platform& platform) {
     const auto& errors = Director::getInstance()->getResourceErrors();
-    std::fprintf(stderr, "bop42: %s\n", errors.empty() ? "resource error" : errors.front().c_str());
+    const std::string message = errors.empty() ? "resource error" : errors.front();
+    std::fprintf(stderr, "bop42: %s\n", message.c_str());
+    if (!platform.isHeadless()) platform.showErrorMessage(message);
 }
 
 }  // namespace
@@ -186,7 +189,7 @@ public:
             return over(finish(kExitLaunchFailed));
         }
         if (director_->hasResourceError()) {
-            reportFirstResourceError();
+            reportFirstResourceError(platform_);
             return over(finish(kExitResourceError));
         }
         launched_ = true;
@@ -196,7 +199,7 @@ public:
     int advance(int steps, bool drawLast) {
         if (!launched_ || done_) return kExitOk;
         const int status = loop_.advance(steps, drawLast);
-        if (status == kExitResourceError) reportFirstResourceError();
+        if (status == kExitResourceError) reportFirstResourceError(platform_);
         return status;
     }
 

@@ -125,7 +125,9 @@ public:
         out.rgba.assign(3 * 2 * 4, 200);
         return true;
     }
+    void showErrorMessage(const std::string& message) override { shown.push_back(message); }
     int renders = 0;
+    std::vector<std::string> shown;  // the messages put in a dialog
 };
 
 // A window on a virtual clock: presenting a frame waits for the display's next refresh, plus what the
@@ -291,6 +293,47 @@ TEST_F(RunnerTest, ExitStatusesSayWhyTheRunStopped) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(sprig::runApplication(app, platform, options_), sprig::kExitLaunchFailed);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "bop42: the application did not start\n");
+    }
+}
+
+TEST_F(RunnerTest, AStartStoppedByAnAssetIsShownInADialogInAWindowOnly) {
+    options_.frames = 20;
+    const struct {
+        const char* what;
+        bool window;
+        bool atLaunch;  // else in the first frame
+        const char* message;
+    } cases[] = {
+        {"a window, a picture missing at launch", true, true, "IMAGE: no/such/picture.png not found in the search paths"},
+        {"a window, an atlas damaged in the first frame", true, false, "ATLAS: x.ccz: damaged"},
+        {"headless, at launch", false, true, nullptr},
+        {"headless, in the first frame", false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualWindowPlatform window(60);
+        CountingPlatform headless;
+        CountingPlatform& platform = c.window ? window : headless;
+        ProbeApp app;
+        if (c.atLaunch) app.onLaunch = [] { sprig::Sprite::create("no/such/picture.png"); };
+        else app.errorAtUpdate = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(sprig::runApplication(app, platform, options_), sprig::kExitResourceError);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!c.message) {
+            EXPECT_TRUE(platform.shown.empty());
+            continue;
+        }
+        // The same words as the line on stderr.
+        EXPECT_EQ(platform.shown, std::vector<std::string>{c.message});
+        EXPECT_NE(err.find(std::string("bop42: ") + c.message + "\n"), std::string::npos) << err;
+    }
+    {
+        SCOPED_TRACE("a window whose run goes well shows nothing");
+        VirtualWindowPlatform window(60);
+        ProbeApp app;
+        EXPECT_EQ(sprig::runApplication(app, window, options_), sprig::kExitOk);
+        EXPECT_TRUE(window.shown.empty());
     }
 }
 

@@ -190,6 +190,14 @@ public:
         return true;
     }
 
+    void showErrorMessage(const std::string& message) override {
+        if (!window_) return;  // headless: stderr says it all
+        // The system's own dialog (on a device, SDL's alert); it returns when the player closes it.
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, options_.title.c_str(), message.c_str(), window_) != 0) {
+            log("WINDOW: cannot show the message box (%s)", SDL_GetError());
+        }
+    }
+
     double nowSeconds() override {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
