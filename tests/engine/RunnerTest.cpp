@@ -392,6 +392,31 @@ TEST_F(RunnerTest, AWindowRunStepsSixtyTimesASecondWhateverTheRefresh) {
     }
 }
 
+// A host with frames of its own (a browser's animation frames) steps the run itself, several steps a
+// frame: the run ends as the same headless run does.
+TEST_F(RunnerTest, ARunSteppedFromOutsideEndsAsTheSameHeadlessRun) {
+    options_.inputFile = writeFile("in.txt", "3 tap 10 20\n40 tap 270 480\n90 tilt 0.3\n");
+    options_.frames = 120;
+    options_.dumpFile = path("whole.json");
+    {
+        CountingPlatform platform(540, 960);
+        DemoApp app;
+        ASSERT_EQ(sprig::runApplication(app, platform, options_), sprig::kExitOk);
+    }
+    const std::string whole = readFile(options_.dumpFile);
+
+    options_.dumpFile = path("stepped.json");
+    CountingPlatform platform(540, 960);
+    DemoApp app;
+    sprig::RunSession session(app, platform, options_);
+    ASSERT_EQ(session.start(), sprig::kExitOk);
+    while (!session.finished()) ASSERT_EQ(session.advance(4, true), sprig::kExitOk);
+    EXPECT_EQ(session.frames(), 120u);
+    EXPECT_EQ(session.finish(sprig::kExitOk), sprig::kExitOk);
+    EXPECT_EQ(readFile(options_.dumpFile), whole);
+    EXPECT_EQ(platform.renders, 30);  // the last step of each frame drawn
+}
+
 TEST_F(RunnerTest, ARecordedWindowRunReplaysHeadlessToTheSameState) {
     VirtualWindowPlatform window(120);
     InputEvent down;
