@@ -334,6 +334,42 @@ TEST_P(SettleFlow, ALongNameStaysInsideTheFieldAndItsPlate) {
     }
 }
 
+// Ropes on the settlement screen hold something at both ends: an end on the screen lies on a plate, the
+// balloon, the dialog or a button. On a tall phone the screen stops higher up the world, and a rope that
+// ends in mid-air stood as a loose stub on the bottom edge.
+TEST_P(SettleFlow, EveryRopeEndOnTheScreenIsHeldBySomething) {
+    const double h = height();
+    const JsonValue end = runTo("", settle_ + kSlideFrames + kDialogFrames + 30);
+    const JsonValue* settle = findType(end.at("tree"), "GameSettleLayer");
+    ASSERT_NE(settle, nullptr);
+    std::vector<const JsonValue*> sprites;
+    findAll(*settle, "Sprite", sprites);
+    std::vector<const JsonValue*> ropes, holders;
+    for (const JsonValue* sprite : sprites) {
+        const std::string& picture = sprite->at("content").string;
+        if (picture == "string.png") {
+            ropes.push_back(sprite);
+        } else if (picture != "rotateLight.png" && sprite->at("visible").boolean) {
+            holders.push_back(sprite);
+        }
+    }
+    ASSERT_FALSE(ropes.empty());
+    const auto held = [&](double x, double y) {
+        if (y <= 0 || y >= h) return true;
+        return std::any_of(holders.begin(), holders.end(), [&](const JsonValue* holder) {
+            const auto& box = holder->at("screenBox").array;
+            return x >= box[0].number && x <= box[2].number && y >= box[1].number && y <= box[3].number;
+        });
+    };
+    for (const JsonValue* rope : ropes) {
+        const auto& box = rope->at("screenBox").array;
+        const double x = num(*rope, "screenX");
+        SCOPED_TRACE("the rope at x " + std::to_string(x));
+        EXPECT_TRUE(held(x, box[1].number)) << "its lower end, at " << box[1].number << ", hangs loose";
+        EXPECT_TRUE(held(x, box[3].number)) << "its upper end, at " << box[3].number << ", hangs loose";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, SettleFlow, ::testing::ValuesIn(e2e::kScreenShapes),
                          [](const ::testing::TestParamInfo<e2e::ScreenShape>& info) {
                              std::string name = info.param.size;

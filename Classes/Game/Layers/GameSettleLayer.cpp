@@ -94,10 +94,17 @@ bool GameSettleLayer::init() {
 
 void GameSettleLayer::initBottomMenu() {
     const float w = GameUtils::getVisibleWidth();
+    const float menuY = GameUtils::isIPad() ? 200.0f : 150.0f;
+    constexpr float kRopeMiddleY = -418;
     for (float x : {214.0f, w - 214.0f}) {
         if (auto* rope = sprig::Sprite::createWithSpriteFrameName("string.png")) {
             addChild(rope, 0);
-            rope->setPosition(x, -418);
+            // Each button hangs on a string like the score balloon's: the rope runs from under the
+            // button's middle down past the screen's bottom, so on a tall phone, where the board
+            // stops higher up, no loose rope end stands on the bottom edge.
+            const float height = rope->getContentSize().height;
+            if (height > 0) rope->setScaleY(2 * (menuY - kRopeMiddleY) / height);
+            rope->setPosition(x, kRopeMiddleY);
         }
     }
 
@@ -111,7 +118,7 @@ void GameSettleLayer::initBottomMenu() {
     auto* menu = sprig::Menu::createWithArray(items);
     addChild(menu, 0);
     menu->alignItemsHorizontallyWithPadding(94);
-    menu->setPosition(w * 0.5f, GameUtils::isIPad() ? 200.0f : 150.0f);
+    menu->setPosition(w * 0.5f, menuY);
 }
 
 void GameSettleLayer::initScoreBoard() {
