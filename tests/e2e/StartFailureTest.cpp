@@ -65,6 +65,9 @@ TEST_F(StartFailure, InAWindowTheSameMessageIsAskedForInABox) {
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
     ScopedEnv display("DISPLAY", std::nullopt);
     ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    // The offscreen window draws without GL; Mesa's EGL, which SDL would load and unload again, leaves
+    // allocations behind that the sanitizer run would report as ours.
+    ScopedEnv egl("SDL_VIDEO_EGL_DRIVER", "no-egl-here.so");
     const e2e::Outcome o = run(args(""));
     EXPECT_EQ(o.status, 3) << o.err;
     EXPECT_EQ(o.linesStartingWith("bop42: " + kMissing).size(), 1u) << o.err;
