@@ -57,6 +57,8 @@ mergeInto(LibraryManager.library, {
         SprigWeb.push({ type: SprigWeb.TOUCH_UP, x: SprigWeb.pointer.x, y: SprigWeb.pointer.y });
         SprigWeb.pointer = null;
       }
+      // Keys released while the page is hidden never report it; none counts as held.
+      if (hidden) SprigWeb.releaseSteering();
       SprigWeb.push({ type: hidden ? SprigWeb.BACKGROUND : SprigWeb.FOREGROUND });
       if (hidden) SprigWeb.audioSuspend(); else SprigWeb.audioResume();
       SprigWeb.updateWakeLock();
@@ -111,11 +113,33 @@ mergeInto(LibraryManager.library, {
       return input;
     },
 
+    // Left/Right and A/D steer, A and D unless they are being typed into the text input. Each pair is one
+    // engine key, down while either is held.
+    steering: { arrowLeft: false, letterLeft: false, arrowRight: false, letterRight: false },
+    steer: function(name, down, other, code) {
+      var held = SprigWeb.steering, before = held[name] || held[other];
+      held[name] = down;
+      if ((held[name] || held[other]) === before) return;  // a repeat, or the other key of the pair still holds it
+      SprigWeb.push({ type: down ? SprigWeb.KEY_DOWN : SprigWeb.KEY_UP, key: code });
+    },
+    releaseSteering: function() {
+      SprigWeb.steer('arrowLeft', false, 'letterLeft', SprigWeb.KEYS.ArrowLeft);
+      SprigWeb.steer('letterLeft', false, 'arrowLeft', SprigWeb.KEYS.ArrowLeft);
+      SprigWeb.steer('arrowRight', false, 'letterRight', SprigWeb.KEYS.ArrowRight);
+      SprigWeb.steer('letterRight', false, 'arrowRight', SprigWeb.KEYS.ArrowRight);
+    },
+
     keyEvent: function(e, down) {
-      var code = SprigWeb.KEYS[e.code] !== undefined ? SprigWeb.KEYS[e.code] : SprigWeb.KEYS[e.key];
-      var typing = SprigWeb.textWanted && document.activeElement === SprigWeb.input;
-      if (e.key === 'Backspace') code = typing ? SprigWeb.KEY_BACKSPACE : SprigWeb.KEY_BACK;
       if (e.isComposing || e.keyCode === 229) return;  // the input method's own keys
+      var typing = SprigWeb.textWanted && document.activeElement === SprigWeb.input;
+      var held = SprigWeb.steering, left = SprigWeb.KEYS.ArrowLeft, right = SprigWeb.KEYS.ArrowRight;
+      if (e.code === 'ArrowLeft') { e.preventDefault(); SprigWeb.steer('arrowLeft', down, 'letterLeft', left); return; }
+      if (e.code === 'ArrowRight') { e.preventDefault(); SprigWeb.steer('arrowRight', down, 'letterRight', right); return; }
+      if (e.code === 'KeyA' && (held.letterLeft || (down && !typing))) { SprigWeb.steer('letterLeft', down, 'arrowLeft', left); return; }
+      if (e.code === 'KeyD' && (held.letterRight || (down && !typing))) { SprigWeb.steer('letterRight', down, 'arrowRight', right); return; }
+      var code = SprigWeb.KEYS[e.code] !== undefined ? SprigWeb.KEYS[e.code] : SprigWeb.KEYS[e.key];
+      // Backspace is the back key, except while the text input takes typing: then it erases.
+      if (e.key === 'Backspace') code = typing ? SprigWeb.KEY_BACKSPACE : SprigWeb.KEY_BACK;
       if (code === undefined) code = SprigWeb.KEY_OTHER;
       if (code !== SprigWeb.KEY_OTHER || !typing) e.preventDefault();
       if (down && e.repeat) return;
