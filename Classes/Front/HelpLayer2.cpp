@@ -24,6 +24,7 @@ constexpr float kThrowDistance = 600.0f;
 constexpr float kThrowSeconds = 0.2f;
 constexpr float kReturnStep = 30.0f;
 constexpr double kSwallowDistanceSquared = 70.0;
+constexpr float kCaptionGap = 10.0f;  // between the caption's last line and the monster's head
 
 }  // namespace
 
@@ -63,6 +64,13 @@ void HelpLayer2::initMonster() {
     Monster* monster = Monster::createRandomOne();
     if (!monster) return;
     addChild(monster, 1);
+    // Three quarters up the screen, a monster on a short screen (a 4:3 tablet) stands in the caption's
+    // last line and hides its words: there the board goes down until the monster is clear below it.
+    if (label_) {
+        const float monsterTop = static_cast<float>(board->top() + monster->getHeight());
+        const float overlap = monsterTop + kCaptionGap - label_->getBoundingBox().getMinY();
+        if (overlap > 0) board->setPosition(board->getPositionX(), board->getPositionY() - overlap);
+    }
     monster->setPosition(sprig::Vec2(board->getPositionX(), board->top() + monster->getHeight() * 0.5f));
     monsters_.push_back(monster);
 }

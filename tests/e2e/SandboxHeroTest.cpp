@@ -85,6 +85,28 @@ TEST_P(SandboxHero, ThePreviewHeroDriftsOffItsBoardAndIsBackOverItSecondsLater) 
     EXPECT_LT(std::abs(num(*hero, "x") - 320), 100) << "over its board";
 }
 
+TEST_P(SandboxHero, PageTwosMonsterStandsClearBelowTheCaption) {
+    const double h = height();
+    // The start sign, then a tilt to the left edge that finishes page one.
+    const std::string script = at(60, "tap 210 " + std::to_string(h - 40)) + at(120, "tilt -0.8") + at(290, "tilt 0");
+    const JsonValue dump = runTo(script, 420);
+    ASSERT_EQ(dump.at("scene").string, "HelpLayer2");
+    const JsonValue* page = e2e::findType(dump.at("tree"), "HelpLayer2");
+    ASSERT_NE(page, nullptr);
+    const JsonValue* caption = e2e::findType(*page, "Label");
+    const JsonValue* monster = nullptr;
+    for (const JsonValue& child : page->at("children").array) {
+        const std::string& type = child.at("type").string;
+        if (type != "Sprite" && type != "Label" && type != "NormalBoard" && type != "JumpHero") monster = &child;
+    }
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(monster, nullptr) << "no monster on page two";
+    const double monsterTop = monster->at("screenBox").array[3].number;
+    EXPECT_LT(monsterTop, caption->at("screenBox").array[1].number) << monster->at("type").string
+                                                                      << " hides the caption's last line";
+    EXPECT_GT(monster->at("screenBox").array[1].number, h / 2) << "the target stays high up the page";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, SandboxHero, ::testing::ValuesIn(e2e::kScreenShapes),
                          [](const ::testing::TestParamInfo<e2e::ScreenShape>& info) {
                              std::string name = info.param.size;
