@@ -194,6 +194,14 @@ void GameSettingLayer::initContent() {
     for (float x : {184.0f, w - 184.0f}) {
         if (sprig::Sprite* rope = sprig::Sprite::createWithSpriteFrameName("string.png")) {
             rope->setPosition(x, h * 0.5f + 400);
+            // The version board hangs from the top of the screen: on a tall phone the rope grows
+            // upward from its lower end until it reaches the top edge instead of ending in the sky.
+            const float length = rope->getContentSize().height;
+            const float lowerEnd = h * 0.5f + 400 - length * 0.5f;
+            if (length > 0 && lowerEnd + length < h) {
+                rope->setScaleY((h - lowerEnd) / length);
+                rope->setPositionY((lowerEnd + h) * 0.5f);
+            }
             addChild(rope, -1);
         }
     }

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "DumpLook.h"
 #include "ProgramRun.h"
@@ -105,6 +106,21 @@ TEST_P(SandboxHero, PageTwosMonsterStandsClearBelowTheCaption) {
     EXPECT_LT(monsterTop, caption->at("screenBox").array[1].number) << monster->at("type").string
                                                                       << " hides the caption's last line";
     EXPECT_GT(monster->at("screenBox").array[1].number, h / 2) << "the target stays high up the page";
+}
+
+TEST_P(SandboxHero, TheSettingsBoardsRopesRunUpToTheTopOfTheScreen) {
+    const double h = height();
+    const JsonValue dump = runTo(at(60, "tap 549 " + std::to_string(h - 103)), 200);
+    ASSERT_EQ(dump.at("scene").string, "GameSettingLayer");
+    std::vector<const JsonValue*> sprites;
+    e2e::findAll(dump.at("tree"), "Sprite", sprites);
+    int ropes = 0;
+    for (const JsonValue* sprite : sprites) {
+        if (sprite->at("content").string != "string.png") continue;
+        ++ropes;
+        EXPECT_GE(sprite->at("screenBox").array[3].number, h) << "a rope ends in the sky at x " << num(*sprite, "x");
+    }
+    EXPECT_EQ(ropes, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SandboxHero, ::testing::ValuesIn(e2e::kScreenShapes),
