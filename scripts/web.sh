@@ -13,7 +13,8 @@ jobs="${BOP42_JOBS:-$(nproc)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 build() {
-  command -v emcmake >/dev/null || { echo "web: emscripten is missing (run scripts/install-deps.sh)" >&2; exit 1; }
+  # A fresh machine gets emscripten, Node and the rest from Debian first, as play.sh does for the desktop.
+  if ! command -v emcmake >/dev/null || ! command -v node >/dev/null; then "$root/scripts/install-deps.sh"; fi
   local deps
   deps="$(BOP42_JOBS="$jobs" "$root/scripts/web-deps.sh" | tail -n1)"
   emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DBOP42_WEB_DEPS="$deps" >/dev/null
