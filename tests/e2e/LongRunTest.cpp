@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "DumpLook.h"
 #include "ProgramRun.h"
 #include "support/JsonReader.h"
 
 namespace {
 
-
 using bop42test::JsonReader;
 using bop42test::JsonValue;
+using e2e::childWithTag;
+using e2e::findType;
+using e2e::num;
 
 // The frame the run was recorded with: one floor is one visible height of climb.
 constexpr double kVisibleHeight = 960;
@@ -27,29 +30,6 @@ constexpr int kDragonFlyTag = 3;
 constexpr int kWingTag = 4;
 constexpr int kWingButtonTag = 10014;
 constexpr int kLastFrame = 4968;  // the settlement screen has been up for a while
-
-std::filesystem::path scriptFile() { return std::filesystem::path(__FILE__).parent_path() / "scripts" / "long_run.txt"; }
-
-const JsonValue* findType(const JsonValue& node, const std::string& type) {
-    if (node.at("type").string == type) return &node;
-    if (const JsonValue* children = node.find("children")) {
-        for (const JsonValue& child : children->array) {
-            if (const JsonValue* found = findType(child, type)) return found;
-        }
-    }
-    return nullptr;
-}
-
-const JsonValue* childWithTag(const JsonValue& node, int tag) {
-    if (const JsonValue* children = node.find("children")) {
-        for (const JsonValue& child : children->array) {
-            if (child.at("tag").number == tag) return &child;
-        }
-    }
-    return nullptr;
-}
-
-double num(const JsonValue& node, const char* key) { return node.at(key).number; }
 
 // What one dump says about the world.
 struct Look {
@@ -92,7 +72,7 @@ class LongRun : public e2e::ProgramTest {
 protected:
     void SetUp() override {
         e2e::ProgramTest::SetUp();
-        ASSERT_TRUE(std::filesystem::exists(scriptFile())) << scriptFile();
+        ASSERT_TRUE(std::filesystem::exists(e2e::longRunScript())) << e2e::longRunScript();
     }
 
     // The recorded run up to `frames`, from a data folder of its own (so the tutorial shows first).
@@ -100,9 +80,7 @@ protected:
         const std::string tag = std::to_string(frames);
         const std::filesystem::path data = dir_ / ("data" + tag);
         const std::filesystem::path dump = dir_ / ("d" + tag + ".json");
-        const e2e::Outcome o = run("--headless --size 640x960 --seed 3 --input '" + scriptFile().string() +
-                                   "' --data-dir '" + data.string() + "' --frames " + tag + " --dump '" +
-                                   dump.string() + "'");
+        const e2e::Outcome o = runLongRun(data, frames, dump);
         EXPECT_EQ(o.status, 0) << o.err;
         Look look(JsonReader::parse(read(dump)));
         EXPECT_EQ(num(look.dump, "frames"), frames);

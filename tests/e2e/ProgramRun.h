@@ -27,6 +27,12 @@ inline std::string worldScript() {
 }
 inline const char* kWorldRun = "--headless --size 640x960 --seed 7 --frames 3000";
 
+// The long recorded run (written by tools/autopilot.py): from the title through the tutorial up past
+// floor 40, until a monster touched from below ends it. It plays on a 640 × 960 frame with seed 3.
+inline std::filesystem::path longRunScript() {
+    return std::filesystem::path(__FILE__).parent_path() / "scripts" / "long_run.txt";
+}
+
 // The user that runs the program when a test needs a directory it cannot write even though we are root.
 constexpr unsigned kNobody = 65534;
 
@@ -78,7 +84,12 @@ protected:
     Outcome run(const std::string& args, int asUser = -1, int seconds = 30) const {
         return runProgram(kProgram, args, asUser, seconds);
     }
-    // The same with another build of the program.
+    // The long recorded run up to `frames`, from the data folder `data`, its scene dumped to `dump`.
+    Outcome runLongRun(const std::filesystem::path& data, int frames, const std::filesystem::path& dump) const {
+        return run("--headless --size 640x960 --seed 3 --input '" + longRunScript().string() + "' --data-dir '" +
+                   data.string() + "' --frames " + std::to_string(frames) + " --dump '" + dump.string() + "'");
+    }
+    // `run` with another build of the program.
     Outcome runProgram(const char* program, const std::string& args, int asUser = -1, int seconds = 30) const {
         const std::string errFile = (dir_ / "stderr.txt").string();
         std::string as;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DumpLook.h"
 #include "ProgramRun.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/JsonReader.h"
@@ -18,6 +19,7 @@ namespace {
 
 using bop42test::JsonReader;
 using bop42test::JsonValue;
+using e2e::findType;
 
 constexpr int kRecordFlagTag = 105;
 constexpr double kVisibleHeight = 960;
@@ -27,18 +29,6 @@ constexpr double kFlagY = 2.0 * kBest + kVisibleHeight / 2;  // the world scroll
 constexpr int kTutorialFrame = 300;   // the second tutorial page
 constexpr int kBelowFrame = 1600;     // the hero, flying under its dragonfly, has not reached the flag
 constexpr int kAboveFrame = 1700;     // and now it has
-
-fs::path scriptFile() { return fs::path(__FILE__).parent_path() / "scripts" / "long_run.txt"; }
-
-const JsonValue* findType(const JsonValue& node, const std::string& type) {
-    if (node.at("type").string == type) return &node;
-    if (const JsonValue* children = node.find("children")) {
-        for (const JsonValue& child : children->array) {
-            if (const JsonValue* found = findType(child, type)) return found;
-        }
-    }
-    return nullptr;
-}
 
 // Every node drawing the flag's picture, anywhere in the tree.
 void findFlags(const JsonValue& node, std::vector<const JsonValue*>& out) {
@@ -63,7 +53,7 @@ class RecordFlag : public e2e::ProgramTest {
 protected:
     void SetUp() override {
         e2e::ProgramTest::SetUp();
-        ASSERT_TRUE(fs::exists(scriptFile())) << scriptFile();
+        ASSERT_TRUE(fs::exists(e2e::longRunScript())) << e2e::longRunScript();
     }
 
     // The recorded run up to `frames` from a data folder of its own, whose store holds `board` (best first).
@@ -83,9 +73,7 @@ protected:
             }
         }
         const fs::path dump = path("d" + name + ".json");
-        const e2e::Outcome o = run("--headless --size 640x960 --seed 3 --input '" + scriptFile().string() +
-                                   "' --data-dir '" + data.string() + "' --frames " + std::to_string(frames) +
-                                   " --dump '" + dump.string() + "'");
+        const e2e::Outcome o = runLongRun(data, frames, dump);
         EXPECT_EQ(o.status, 0) << o.err;
         return JsonReader::parse(read(dump));
     }
