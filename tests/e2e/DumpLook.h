@@ -1,6 +1,9 @@
 #pragma once
 // Finding things in a run's --dump: nodes by type and tag, where they are on the screen, and the frame
-// shapes the game is played on with the design height each one gives (the width is always 640).
+// shapes the game is played on with the design height each one gives (the width is always 640) and the
+// name each gives a case.
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +19,14 @@ struct ScreenShape {
     double height;     // the design height: 640 × pixel height / pixel width
 };
 inline void PrintTo(const ScreenShape& shape, std::ostream* os) { *os << shape.size; }
+// The case's name for a shape: "Size640_960".
+inline std::string shapeCaseName(const ::testing::TestParamInfo<ScreenShape>& info) {
+    std::string name = info.param.size;
+    for (char& c : name) {
+        if (c == 'x') c = '_';
+    }
+    return "Size" + name;
+}
 
 // A 2:3 phone, a 4:3 tablet and a tall 9:20 phone.
 inline const ScreenShape kScreenShapes[] = {

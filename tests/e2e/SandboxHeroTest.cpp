@@ -123,13 +123,6 @@ TEST_P(SandboxHero, TheSettingsBoardsRopesRunUpToTheTopOfTheScreen) {
     EXPECT_EQ(ropes, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SandboxHero, ::testing::ValuesIn(e2e::kScreenShapes),
-                         [](const ::testing::TestParamInfo<e2e::ScreenShape>& info) {
-                             std::string name = info.param.size;
-                             for (char& c : name) {
-                                 if (c == 'x') c = '_';
-                             }
-                             return "Size" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, SandboxHero, ::testing::ValuesIn(e2e::kScreenShapes), e2e::shapeCaseName);
 
 }  // namespace

@@ -370,13 +370,6 @@ TEST_P(SettleFlow, EveryRopeEndOnTheScreenIsHeldBySomething) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SettleFlow, ::testing::ValuesIn(e2e::kScreenShapes),
-                         [](const ::testing::TestParamInfo<e2e::ScreenShape>& info) {
-                             std::string name = info.param.size;
-                             for (char& c : name) {
-                                 if (c == 'x') c = '_';
-                             }
-                             return "Size" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, SettleFlow, ::testing::ValuesIn(e2e::kScreenShapes), e2e::shapeCaseName);
 
 }  // namespace
