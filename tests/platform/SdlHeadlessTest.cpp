@@ -12,9 +12,12 @@
 #include "engine/base/Log.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlText.h"
+#include "support/RectQuad.h"
 
 namespace sprig {
 namespace {
+
+using bop42test::quad;
 
 struct Rgba {
     int r, g, b, a;
@@ -32,16 +35,6 @@ protected:
         std::string error;
         platform = createSdlPlatform(options, error);
         ASSERT_NE(platform, nullptr) << error;
-    }
-
-    static RenderQuad quad(float x0, float y0, float x1, float y1, TextureId texture = 0) {
-        RenderQuad q;
-        q.texture = texture;
-        q.corners[0] = {x0, y0, 0, 1};
-        q.corners[1] = {x1, y0, 1, 1};
-        q.corners[2] = {x1, y1, 1, 0};
-        q.corners[3] = {x0, y1, 0, 0};
-        return q;
     }
 
     static Rgba at(const Image& image, int x, int y) {

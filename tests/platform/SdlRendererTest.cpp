@@ -9,9 +9,12 @@
 #include <string>
 
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "support/RectQuad.h"
 
 namespace sprig {
 namespace {
+
+using bop42test::quad;
 
 struct Rgb {
     int r, g, b;
@@ -42,16 +45,6 @@ private:
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
 };
-
-RenderQuad quad(float x0, float y0, float x1, float y1, TextureId texture = 0) {
-    RenderQuad q;
-    q.texture = texture;
-    q.corners[0] = {x0, y0, 0, 1};
-    q.corners[1] = {x1, y0, 1, 1};
-    q.corners[2] = {x1, y1, 1, 0};
-    q.corners[3] = {x0, y1, 0, 0};
-    return q;
-}
 
 Rgb at(const Image& image, int x, int y) {
     const std::uint8_t* p = image.pixel(x, y);
