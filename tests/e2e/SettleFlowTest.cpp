@@ -70,6 +70,15 @@ protected:
         return bop42test::JsonReader::parse(read(path(dump)));
     }
 
+    // The frame by which the name dialog has popped in and come to rest.
+    int dialogAtRest() const { return settle_ + kDialogFrames + 30; }
+    // A tap on the name field where a run to `frame` draws it; "" when there is no field.
+    std::string tapOnTheNameField(int frame) {
+        const JsonValue dialogUp = runTo("", frame);
+        const JsonValue* field = findType(dialogUp.at("tree"), "EditBox");
+        return field ? tapAt(frame, *field) : std::string();
+    }
+
     void writeScript(const std::string& more) { std::ofstream(path("in.txt"), std::ios::trunc) << game_ << more; }
     void freshData() {
         fs::remove_all(path("data"));
@@ -153,7 +162,7 @@ TEST_P(SettleFlow, TheBackKeyDuringTheSlideGivesAMenuThatCoversTheScreenThenCont
         // After continue, the screen at rest and the dialog popped in. (A dump is written as the run ends,
         // which is a quit: the store and the dialog show what quitting did, so the checks come after the
         // player has left the screen.)
-        const int signAt = std::max(look + 10, settle_ + kDialogFrames + 30);
+        const int signAt = std::max(look + 10, dialogAtRest());
         const JsonValue dialogUp = runTo(script, signAt);
         EXPECT_EQ(findType(dialogUp.at("tree"), "EndGameMenuLayer"), nullptr) << "continue did not close the menu";
         const JsonValue* dialog = findType(dialogUp.at("tree"), "SignDialog");
@@ -199,11 +208,10 @@ TEST_P(SettleFlow, LeavingInTheFirstSixTenthsOfASecondEntersTheScoreUnsigned) {
 // The player types a name and quits instead of confirming: through the exit menu, or the window's close
 // (the input's quit). The score goes in under the field's text.
 TEST_P(SettleFlow, QuittingWithANameTypedEntersItWithTheScore) {
-    const int typeAt = settle_ + kDialogFrames + 30;
-    const JsonValue dialogUp = runTo("", typeAt);
-    const JsonValue* field = findType(dialogUp.at("tree"), "EditBox");
-    ASSERT_NE(field, nullptr);
-    const std::string typed = tapAt(typeAt, *field) + at(typeAt + 2, "text Zed");
+    const int typeAt = dialogAtRest();
+    const std::string tapOnTheField = tapOnTheNameField(typeAt);
+    ASSERT_FALSE(tapOnTheField.empty()) << "no name field";
+    const std::string typed = tapOnTheField + at(typeAt + 2, "text Zed");
     for (const bool throughTheMenu : {true, false}) {
         SCOPED_TRACE(throughTheMenu ? "the exit menu's quit" : "the window closed");
         std::string script = typed;
@@ -232,11 +240,10 @@ TEST_P(SettleFlow, QuittingWithANameTypedEntersItWithTheScore) {
 // game ends cleanly and the score goes in under that name. The window is SDL's dummy one, so the run
 // goes at the real frame rate; the signal is sent once the log shows the typed name.
 TEST_P(SettleFlow, SigtermToAWindowWithANameTypedEntersItWithTheScore) {
-    const int typeAt = settle_ + kDialogFrames + 30;
-    const JsonValue dialogUp = runTo("", typeAt);
-    const JsonValue* field = findType(dialogUp.at("tree"), "EditBox");
-    ASSERT_NE(field, nullptr);
-    writeScript(tapAt(typeAt, *field) + at(typeAt + 2, "text Zed"));
+    const int typeAt = dialogAtRest();
+    const std::string tapOnTheField = tapOnTheNameField(typeAt);
+    ASSERT_FALSE(tapOnTheField.empty()) << "no name field";
+    writeScript(tapOnTheField + at(typeAt + 2, "text Zed"));
     freshData();
 
     const pid_t pid = fork();
@@ -280,7 +287,7 @@ TEST_P(SettleFlow, SigtermToAWindowWithANameTypedEntersItWithTheScore) {
 // plate on the board: drawn smaller from the same left edge, clear of the plate's right rivets. A short
 // name keeps the board's size.
 TEST_P(SettleFlow, ALongNameStaysInsideTheFieldAndItsPlate) {
-    const int signAt = settle_ + kDialogFrames + 30;
+    const int signAt = dialogAtRest();
     const JsonValue up = runTo("", signAt);
     const JsonValue* fieldUp = findType(up.at("tree"), "EditBox");
     ASSERT_NE(fieldUp, nullptr);
