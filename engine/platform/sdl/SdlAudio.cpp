@@ -4,14 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
+#include "engine/audio/SoundBookkeeping.h"
 #include "engine/base/Log.h"
 
 namespace sprig {
@@ -19,7 +17,7 @@ namespace {
 
 constexpr int kChannels = 32;
 
-// One "cannot load" line per path, whichever backend is running.
+// One "cannot load" line per path, as music or as an effect.
 class LoadFailures {
 public:
     void report(const std::string& path, const std::string& reason) {
@@ -33,45 +31,21 @@ private:
 // Music state and effect ids without a device. A file that is not there fails as it would with sound.
 class SilentAudio final : public AudioBackend {
 public:
-    void preloadMusic(const std::string& path) override { exists(path); }
-    void playMusic(const std::string& path, bool loop) override {
-        if (!exists(path)) return;
-        state_ = Music::Playing;
-    }
-    void stopMusic() override { state_ = Music::Stopped; }
-    void pauseMusic() override {
-        if (state_ == Music::Playing) state_ = Music::Paused;
-    }
-    void resumeMusic() override {
-        if (state_ == Music::Paused) state_ = Music::Playing;
-    }
-    bool isMusicPlaying() override { return state_ == Music::Playing; }
-    void preloadEffect(const std::string& path) override { exists(path); }
+    void preloadMusic(const std::string& path) override { sounds_.fileExists(path); }
+    void playMusic(const std::string& path, bool loop) override { sounds_.startMusic(path); }
+    void stopMusic() override { sounds_.stopMusic(); }
+    void pauseMusic() override { sounds_.pauseMusic(); }
+    void resumeMusic() override { sounds_.resumeMusic(); }
+    bool isMusicPlaying() override { return sounds_.musicPlaying(); }
+    void preloadEffect(const std::string& path) override { sounds_.fileExists(path); }
     unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
-        if (!exists(path)) return 0;
-        return nextId_++;
+        return sounds_.startEffect(path);
     }
     void stopEffect(unsigned int id) override {}
     void stopAllEffects() override {}
 
 private:
-    enum class Music { Stopped, Playing, Paused };
-
-    bool exists(const std::string& path) {
-        if (path.empty()) return false;  // the game's "wake the audio" call: nothing to hear, nothing to report
-        auto it = known_.find(path);
-        if (it != known_.end()) return it->second;
-        struct stat st;
-        const bool ok = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        if (!ok) failures_.report(path, errno == ENOENT ? "no such file" : std::strerror(errno));
-        known_[path] = ok;
-        return ok;
-    }
-
-    Music state_ = Music::Stopped;
-    unsigned int nextId_ = 1;
-    std::map<std::string, bool> known_;
-    LoadFailures failures_;
+    SoundBookkeeping sounds_;
 };
 
 class MixerAudio final : public AudioBackend {
