@@ -46,6 +46,12 @@ if [ "$fuzz_seconds" != 0 ]; then
   "$root/fuzz/run.sh" "$fuzz_seconds"
 fi
 
+# A browser case that failed is told again here, at the end, where a short log still shows it.
+if [ "$web_status" != 0 ]; then
+  echo "test: the browser cases that failed"
+  sed -n '/^\(✖ \)\?failing tests:/,$p' "$web_results" | grep -v '^ *at ' | head -n 60
+fi
+
 # One closing line for the whole run: every test of both suites.
 total=0
 failed=0

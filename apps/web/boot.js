@@ -1,7 +1,8 @@
 // Starts the game on the page: the canvas sized to the window in the phone's shape, the saved files
 // brought in from the browser's storage, the address's query turned into the program's command line
 // (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH), then main.
-// window.bop42 is what tests read: the frame count, the run's dump (the JSON --dump writes), the log.
+// window.bop42 is what tests read: the frame count, the run's dump (the JSON --dump writes), whether
+// the saves have reached the browser's storage, the log.
 (function () {
   'use strict';
   var query = new URLSearchParams(location.search);
@@ -19,6 +20,7 @@
     log: logLines,      // every line the game logged
     get frames() { return run ? Module._bop42_web_frames(run) : 0; },  // game frames stepped so far
     get frameMs() { return run ? Module._bop42_web_frame_ms(run) : 0; },  // the last animation frame's work
+    get saved() { return !Module.sprigStorageSaving; },  // every change the game made is in the browser's storage
     // The run's document as --dump writes it (JSON text): the scene graph and the store.
     dump: function () {
       if (!run) return null;

@@ -108,6 +108,13 @@ TEST_P(DamagedStore, TheGameStartsSaysWhatItDidInOneLineAndPlays) {
         // the file and the output folder but not the data directory.
         if (::geteuid() == 0) {
             if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "needs setpriv to drop root";
+            // A checkout in a private home (/root is 0700) is out of nobody's reach.
+            const char* assets = std::getenv("BOP42_RESOURCES");
+            const std::string reach = "setpriv --reuid=" + std::to_string(e2e::kNobody) + " --regid=" +
+                                      std::to_string(e2e::kNobody) + " --clear-groups test -x '" + e2e::kProgram +
+                                      "' -a -x '" + (assets ? assets : ".") + "'";
+            if (std::system(reach.c_str()) != 0)
+                GTEST_SKIP() << "nobody cannot run " << e2e::kProgram << " or read its assets";
             user = static_cast<int>(e2e::kNobody);
             ASSERT_EQ(::chown(store.c_str(), e2e::kNobody, e2e::kNobody), 0);
             ASSERT_EQ(::chown(out.c_str(), e2e::kNobody, e2e::kNobody), 0);

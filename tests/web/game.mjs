@@ -2,8 +2,9 @@
 // positions given in design units (640 wide, origin bottom-left, as in an --input script), the motion
 // sensor's devicemotion events, the keyboard into the page's text input, hiding the page, the back gesture.
 // The page exposes `window.bop42`: `frames` (game frames stepped so far), `dump()` (the scene graph and the
-// store as `--dump` writes them), `done` (a run given `frames=N` has stopped). It reads `?seed=N` as --seed,
-// `?input=URL` as --input and `?frames=N` as --frames.
+// store as `--dump` writes them), `saved` (every change to the store has reached IndexedDB), `done` (a run
+// given `frames=N` has stopped). It reads `?seed=N` as --seed, `?input=URL` as --input and `?frames=N` as
+// --frames.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';

@@ -50,6 +50,12 @@ async function touchStart(page) {
   await touch(page, sign.screenX, sign.screenY - 460);
 }
 
+// A page that goes while a save is still on its way to IndexedDB asks the player first; a player who
+// reloads waits the moment that takes.
+async function waitForSaved(page) {
+  await waitFor(page, 'the saves to reach the browser\'s storage', 'window.bop42.saved === true', 10000);
+}
+
 let browser;
 let served;
 let scratch;
@@ -170,20 +176,27 @@ describe('a phone player', () => {
     assert.equal(findNode(await dump(page), 'MenuItemSprite'), null, 'the wing button stayed');
     await waitForScene(page, 'GameMainLayer', 30000);
 
-    // The run: the phone held tilted right moves the hero right, and held there the hero climbs from
-    // board to board until it misses one. A run that scores nothing makes no board: the player goes again.
+    // The run: the player lets the hero land on its first board, then holds the phone tilted right; the
+    // hero moves right, and held there it climbs from board to board until it misses one. A run that
+    // scores nothing (a hero tilted off its first board) earns no place: the player goes again.
     await waitForNode(page, 'JumpHero');
+    await settle(page);
     const startX = findNode(await dump(page), 'JumpHero').x;
     await holdTilt(page, 0.9);
     await waitFor(page, 'the hero moving right', `(${pageNode('JumpHero')} || {}).x > ${startX + 20}`);
+    const runs = [];
     for (let run = 1; ; ++run) {
-      await waitForNode(page, 'GameSettleLayer', 180000);
-      try {
-        await waitFor(page, 'the name dialog', `(${pageNode('SignDialog')} || {}).visible === true`, 5000);
-        break;
-      } catch (e) {
-        if (run === 3) throw e;
-      }
+      // Game time, not the wall clock, says how long a run and the pop-in may take: a slow machine
+      // draws fewer frames a second, and the game plays them all the same.
+      await waitForNode(page, 'GameSettleLayer', 300000);
+      const settledAt = await frames(page);
+      // The name dialog pops in 0.6 s after a run that earned a place; two seconds tell there is none.
+      await waitFor(page, 'the name dialog, or two seconds of the settlement screen without it',
+        `(${pageNode('SignDialog')} || {}).visible === true || window.bop42.frames > ${settledAt + 120}`, 120000);
+      const signing = findNode(await dump(page), 'SignDialog');
+      if (signing?.visible) break;
+      runs.push(`run ${run}: settled at frame ${settledAt} with no name dialog`);
+      assert.ok(run < 6, `no run earned a place on the board:\n${runs.join('\n')}`);
       const again = findUnder(findNode(await dump(page), 'GameSettleLayer'),
         (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content === 'restart.png'));
       await touch(page, again.screenX, again.screenY);
@@ -203,6 +216,8 @@ describe('a phone player', () => {
     await page.waitForTimeout(100);
     await touch(page, ok.screenX, ok.screenY);
     await waitFor(page, 'the name on the board', `(${PAGE_DUMP} || { store: {} }).store.FirstNameKey === ${JSON.stringify(PLAYER)}`);
+    // The board reaches IndexedDB a moment later; the reload in the next case shows it is really there.
+    await waitForSaved(page);
     const store = (await dump(page)).store;
     assert.ok(Number(store.FirstScoreKey) > 0, `a score on the board: ${JSON.stringify(store)}`);
     assert.equal(store.ShowTipKey, 'false');
@@ -211,6 +226,7 @@ describe('a phone player', () => {
 
   test('reload: the title goes straight to the game, and the board still holds the name', async () => {
     assert.ok(page, 'the first launch ran');
+    await waitForSaved(page);
     await page.reload();
     await waitForScene(page, 'GameStartLayer');
     const store = (await dump(page)).store;
@@ -251,6 +267,7 @@ describe('a phone player', () => {
     served.server.closeAllConnections?.();
     await closed;
     served = null;
+    await waitForSaved(page);
     await page.reload();
     await waitForScene(page, 'GameStartLayer');
     await waitForFrames(page, 60);

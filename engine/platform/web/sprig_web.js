@@ -187,6 +187,13 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('visibilitychange', function() {
         SprigWeb.setBackground(document.visibilityState !== 'visible');
       });
+      // IndexedDB writes take a moment and cannot be waited for once the page goes: while the latest
+      // score is still on its way, closing or reloading the page asks first.
+      window.addEventListener('beforeunload', function(e) {
+        if (!SprigWeb.storageSyncing) return;
+        e.preventDefault();
+        e.returnValue = '';
+      });
       // The back gesture goes back one entry of the page's own history: the game's back key instead.
       history.pushState({ sprig: 'back' }, '');
       window.addEventListener('popstate', function() {
@@ -314,13 +321,17 @@ mergeInto(LibraryManager.library, {
     storageStamp: '',
     storageSyncing: false,
     storagePending: false,
+    // Module.sprigStorageSaving is true from a change until the browser's storage holds it; a page
+    // closed in between would lose it, so leaving then asks the player first.
     storageSync: function() {
       if (SprigWeb.storageSyncing) { SprigWeb.storagePending = true; return; }
       SprigWeb.storageSyncing = true;
+      Module['sprigStorageSaving'] = true;
       FS.syncfs(false, function(e) {
         SprigWeb.storageSyncing = false;
         if (e) err('STORE: cannot save to the browser\'s storage: ' + e);
-        if (SprigWeb.storagePending) { SprigWeb.storagePending = false; SprigWeb.storageSync(); }
+        if (SprigWeb.storagePending) { SprigWeb.storagePending = false; SprigWeb.storageSync(); return; }
+        Module['sprigStorageSaving'] = false;
       });
     },
   },
