@@ -110,9 +110,8 @@ TEST_P(DamagedStore, TheGameStartsSaysWhatItDidInOneLineAndPlays) {
             if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "needs setpriv to drop root";
             // A checkout in a private home (/root is 0700) is out of nobody's reach.
             const char* assets = std::getenv("BOP42_RESOURCES");
-            const std::string reach = "setpriv --reuid=" + std::to_string(e2e::kNobody) + " --regid=" +
-                                      std::to_string(e2e::kNobody) + " --clear-groups test -x '" + e2e::kProgram +
-                                      "' -a -x '" + (assets ? assets : ".") + "'";
+            const std::string reach = e2e::runAs(e2e::kNobody) + "test -x '" + e2e::kProgram + "' -a -x '" +
+                                      (assets ? assets : ".") + "'";
             if (std::system(reach.c_str()) != 0)
                 GTEST_SKIP() << "nobody cannot run " << e2e::kProgram << " or read its assets";
             user = static_cast<int>(e2e::kNobody);

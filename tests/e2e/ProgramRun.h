@@ -36,6 +36,12 @@ inline std::filesystem::path longRunScript() {
 // The user that runs the program when a test needs a directory it cannot write even though we are root.
 constexpr unsigned kNobody = 65534;
 
+// The command prefix that runs what follows it as `user` (we must be root for that).
+inline std::string runAs(unsigned user) {
+    const std::string id = std::to_string(user);
+    return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
+}
+
 struct Outcome {
     int status = -1;    // the exit status, when the program exited
     int signal = 0;     // the signal that ended it, or 0
@@ -92,11 +98,7 @@ protected:
     // `run` with another build of the program.
     Outcome runProgram(const char* program, const std::string& args, int asUser = -1, int seconds = 30) const {
         const std::string errFile = (dir_ / "stderr.txt").string();
-        std::string as;
-        if (asUser >= 0) {
-            const std::string id = std::to_string(asUser);
-            as = "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
-        }
+        const std::string as = asUser >= 0 ? runAs(static_cast<unsigned>(asUser)) : "";
         const std::string command = "cd '" + dir_.string() + "' && timeout -s KILL " + std::to_string(seconds) + " " +
                                     as + "'" + program + "' " + args + " >/dev/null 2>'" + errFile + "' </dev/null";
         const int raw = std::system(command.c_str());
