@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bop42: %s\n", error.c_str());
         return 2;
     }
+    // A log that cannot be written is an output that failed: the run plays on, logging to stderr.
     sprig::LogFile logFile;
+    bool logFailed = false;
     if (!options.logFile.empty() && !logFile.open(options.logFile, error)) {
         std::fprintf(stderr, "bop42: %s\n", error.c_str());
-        return 2;
+        logFailed = true;
     }
 
     sprig::SdlPlatformOptions platformOptions;
@@ -74,7 +76,12 @@ int main(int argc, char** argv) {
     registerDesktopBridge(platform.get());
 
     std::unique_ptr<sprig::Application> app = createApplication(demo);
-    const int status = sprig::runApplication(*app, *platform, options);
+    int status = sprig::runApplication(*app, *platform, options);
     app.reset();
+    if (!logFile.finish(error)) {
+        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+        logFailed = true;
+    }
+    if (logFailed && status == sprig::kExitOk) status = sprig::kExitOutputError;
     return status;
 }

@@ -374,9 +374,10 @@ InputRecorder::~InputRecorder() { close(); }
 
 bool InputRecorder::open(const std::string& file, long long seed, std::string& error) {
     close();
-    file_ = std::fopen(file.c_str(), "wb");
+    std::string reason;
+    file_ = openOutputFile(file, reason);
     if (!file_) {
-        error = "INPUT: cannot write " + file + " (" + std::strerror(errno) + ")";
+        error = "INPUT: cannot write " + file + " (" + reason + "); nothing is recorded";
         return false;
     }
     name_ = file;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/OutputFile.h"
 
 namespace sprig {
 
@@ -11,25 +12,44 @@ LogFile::~LogFile() { close(); }
 
 bool LogFile::open(const std::string& path, std::string& error) {
     close();
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::string reason;
+    std::FILE* f = openOutputFile(path, reason);
     if (!f) {
-        error = "cannot write the log " + path + " (" + std::strerror(errno) + ")";
+        error = "cannot write the log " + path + " (" + reason + ")";
         return false;
     }
     std::setvbuf(f, nullptr, _IOLBF, 0);
     file_ = f;
-    setLogSink([f](const std::string& line) {
-        std::fputs(line.c_str(), f);
-        if (line.empty() || line.back() != '\n') std::fputc('\n', f);
+    path_ = path;
+    writeErrno_ = 0;
+    setLogSink([this](const std::string& line) {
+        const bool newline = line.empty() || line.back() != '\n';
+        if (writeErrno_ == 0) {
+            errno = 0;
+            if (std::fputs(line.c_str(), file_) != EOF && (!newline || std::fputc('\n', file_) != EOF)) return;
+            writeErrno_ = errno != 0 ? errno : EIO;
+        }
+        // The log file failed: a line is still worth more on stderr than nowhere.
+        std::fputs(line.c_str(), stderr);
+        if (newline) std::fputc('\n', stderr);
     });
     return true;
 }
 
-void LogFile::close() {
-    if (!file_) return;
+bool LogFile::finish(std::string& error) {
+    if (!file_) return true;
     resetLogSink();
-    std::fclose(file_);
+    if (writeErrno_ == 0 && std::fflush(file_) != 0) writeErrno_ = errno != 0 ? errno : EIO;
+    if (std::fclose(file_) != 0 && writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
     file_ = nullptr;
+    if (writeErrno_ == 0) return true;
+    error = "cannot write the log " + path_ + " (" + std::strerror(writeErrno_) + ")";
+    return false;
+}
+
+void LogFile::close() {
+    std::string ignored;
+    finish(ignored);
 }
 
 }  // namespace sprig

@@ -170,9 +170,10 @@ public:
 
         if (!options_.recordFile.empty()) {
             std::string error;
+            // Like any other output: the run plays to its end and then ends with kExitOutputError.
             if (!recorder_.open(options_.recordFile, seed, error)) {
                 std::fprintf(stderr, "%s\n", error.c_str());
-                return over(kExitBadInput);
+                recordFailed_ = true;
             }
         }
 
@@ -218,7 +219,7 @@ public:
             }
         }
         // An output that could not be written turns a clean end into kExitOutputError.
-        bool outputFailed = launched_ && loop_.screenshotFailed();
+        bool outputFailed = recordFailed_ || (launched_ && loop_.screenshotFailed());
         if (status == kExitOk && !director_->isEnding()) director_->end();  // lets the game save what it must
         KeyValueStore::getInstance().flush();
         std::string error;
@@ -258,6 +259,7 @@ private:
     FrameLoop loop_{platform_, options_, script_, recorder_};
     bool launched_ = false;
     bool done_ = false;
+    bool recordFailed_ = false;  // the --record file could not be opened
 };
 
 RunSession::RunSession(Application& app, Platform& platform, const RunOptions& options)

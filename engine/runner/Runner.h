@@ -19,9 +19,9 @@ class Platform;
 // Exit statuses of a run.
 constexpr int kExitOk = 0;
 constexpr int kExitLaunchFailed = 1;  // the application refused to start
-constexpr int kExitBadInput = 2;      // bad --input script, or an unwritable --record file
+constexpr int kExitBadInput = 2;      // bad options or --input script
 constexpr int kExitResourceError = 3; // a missing or damaged asset before the first scene ran
-constexpr int kExitOutputError = 4;   // a --record, --dump or --screenshot file could not be written
+constexpr int kExitOutputError = 4;   // a --record, --dump, --screenshot or --log file could not be written
 
 // The step of game time per frame.
 constexpr double kFrameSeconds = 1.0 / 60.0;
