@@ -53,6 +53,9 @@ public:
     // (or it for them). After a kill or a failed write the file holds all of its sets or none; when the
     // file stops taking writes, the change is made again on the values kept in memory. A batch inside a
     // batch joins it.
+    // So `change` may run more than once, and each run must enter the same values: it owns (captures by
+    // value) what it enters and only reads it, never moves it out; a name moved out on the first run
+    // would be entered empty on the second.
     void batch(const std::function<void()>& change);
 
     // Every set is already durable; this folds the write-ahead log into the main file.

@@ -1,6 +1,15 @@
 // The top-three board as the store keeps it.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "SettleTestSupport.h"
 #include "support/EngineFixture.h"
 
@@ -86,6 +95,51 @@ TEST(ScoreStoreUnwritable, TheLogSaysSoAndTheBoardLastsTheRun) {
     EXPECT_EQ(screens::readBoard(), (Board{{120, "P1"}}));
     store.close();
     sprig::KeyValueStore::setInstanceFile(previous);
+}
+
+// A disk that fills up under a signing: the save fails on disk and is made again on the values kept in
+// memory, so the board in play must hold the new name whichever write it was that failed.
+TEST(ScoreStoreFullDisk, TheSignedNameIsOnTheBoardInPlayAtEveryFreeSpace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    char pattern[] = "/tmp/bop42-full-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        std::filesystem::remove(dir);
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    }
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() {
+            ::umount2(at.c_str(), MNT_DETACH);
+            std::filesystem::remove(at);
+        }
+    } unmount{dir};
+    auto& store = sprig::KeyValueStore::getInstance();
+    const std::string previous = store.file();
+    const std::string file = (dir / "bop42.sqlite").string();
+    int keptInMemory = 0;
+    for (int freePages = 0; freePages <= 16; ++freePages) {
+        SCOPED_TRACE(std::to_string(freePages) + " pages free");
+        for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+        ASSERT_TRUE(store.open(file));
+        screens::writeBoard({{300, "AAA"}, {200, "BBB"}, {100, "CCC"}});
+        struct statvfs info {};
+        ASSERT_EQ(::statvfs(dir.c_str(), &info), 0);
+        const long long filler = static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_bsize) -
+                                 freePages * 4096LL;
+        if (filler < 0) break;
+        std::ofstream(dir / "filler", std::ios::binary) << std::string(static_cast<std::size_t>(filler), 'x');
+
+        bop42test::LogCapture log;
+        Singleton<GameGlobal>::instance()->saveScore(500, "ALICE");
+        EXPECT_EQ(screens::readBoard(), (Board{{500, "ALICE"}, {300, "AAA"}, {200, "BBB"}}));
+        if (log.contains("STORE: cannot write")) ++keptInMemory;
+        store.close();
+        if (HasFailure()) break;
+    }
+    sprig::KeyValueStore::setInstanceFile(previous);
+    EXPECT_GT(keptInMemory, 0) << "no free space made the save fail";
 }
 
 TEST(ScoreStoreOrder, CompareScoreIsStrictlyGreater) {

@@ -56,7 +56,7 @@ std::vector<std::pair<int, std::string>> GameGlobal::getAllScoreWithName() {
 namespace {
 
 // Ranks `score` into the board held in `store` and writes the board and "LastScoreKey" back.
-void rankIntoBoard(sprig::KeyValueStore& store, int score, std::string name) {
+void rankIntoBoard(sprig::KeyValueStore& store, int score, const std::string& name) {
     std::vector<std::pair<int, std::string>> board;
     for (const Place& place : kPlaces) {
         const int stored = store.getIntegerForKey(place.scoreKey, 0);
@@ -65,7 +65,7 @@ void rankIntoBoard(sprig::KeyValueStore& store, int score, std::string name) {
         if (stored != 0) board.emplace_back(stored, boardName(store.getStringForKey(place.nameKey, "")));
     }
     // The new result goes last, so a stable sort ranks it below a stored score it only equals.
-    board.emplace_back(score, boardName(std::move(name)));
+    board.emplace_back(score, boardName(name));
     std::stable_sort(board.begin(), board.end(), compareScore);
 
     const std::size_t places = std::min<std::size_t>(board.size(), 3);
@@ -81,5 +81,7 @@ void rankIntoBoard(sprig::KeyValueStore& store, int score, std::string name) {
 void GameGlobal::saveScore(int score, std::string name) {
     auto& store = sprig::KeyValueStore::getInstance();
     // One batch: the board is read and written under the file's write lock, and lands whole or not at all.
-    store.batch([&] { rankIntoBoard(store, score, std::move(name)); });
+    // The store may run the change more than once (again on the values in memory when the disk is full,
+    // or later when another program held the file), so it owns its score and name and only reads them.
+    store.batch([&store, score, name = std::move(name)] { rankIntoBoard(store, score, name); });
 }
