@@ -39,6 +39,10 @@ struct KeyValueStore::Attempt {
 
 namespace {
 
+// The store's whole schema: these two tables, exactly, and nothing else.
+constexpr const char* kEntriesTable =
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kInfoTable = "CREATE TABLE store_info(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
     " WITHOUT ROWID;"
@@ -107,10 +111,15 @@ constexpr const char* kFailedCheck = "failed its integrity check";
 // How long a write waits for another program's lock on the file (another copy of the game saving).
 constexpr int kBusyTimeoutMs = 5000;
 
-// "file:" URI for a read-only look at a file nobody may write.
-std::string readOnlyUri(const std::string& path) {
-    std::string uri = "file:";
-    for (char c : path) {
+// The URI SQLite opens for `path`, with `query` ("mode=ro", ...) after it. The store opens every file
+// through a URI of its own making, so a path is always a path: Debian's SQLite reads a name that starts
+// with "file:" as a URI, and "--data-dir file:saves?mode=memory" would otherwise keep the store in memory.
+std::string fileUri(const std::string& path, const char* query) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    std::string uri = "file://";  // an empty authority, then the absolute path
+    for (char c : absolute.string()) {
         if (c == '%' || c == '?' || c == '#') {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
@@ -119,7 +128,68 @@ std::string readOnlyUri(const std::string& path) {
             uri += c;
         }
     }
-    return uri + "?mode=ro&immutable=1";
+    if (query && *query) uri += std::string("?") + query;
+    return uri;
+}
+
+// The store's side files: SQLite opens them by these names beside the store.
+constexpr const char* kSideSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Opening a pipe or a device waits for a writer that may never come, or reads endless bytes: only a
+// plain file (or nothing yet) may stand at the store's name and at each of its side files. The reason
+// one does not, or "" when all are plain.
+std::string notPlainFile(const std::string& file) {
+    std::error_code ec;
+    for (const std::string& name : {file, file + kSideSuffixes[0], file + kSideSuffixes[1], file + kSideSuffixes[2]}) {
+        const fs::file_status st = fs::status(name, ec);
+        if (ec || st.type() == fs::file_type::not_found || st.type() == fs::file_type::regular) continue;
+        if (name == file) return st.type() == fs::file_type::directory ? "a directory is in its place" : "it is not a regular file";
+        return name + " is not a regular file";
+    }
+    return {};
+}
+
+// Whether a write-ahead log with commits in it lies beside `file`: then the main file alone is not what
+// was committed.
+bool hasLog(const std::string& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file + "-wal", ec);
+    return !ec && size > 0;
+}
+
+// Neither the file's schema nor its triggers may run code in the game: no functions from the schema,
+// no writes to SQLite's own tables.
+void distrustSchema(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+// What in the file's schema is not the store's own ("" when it is all ours, or not there yet). A
+// trigger, a view, an index or a table of another shape would change what every set and get does: an
+// extra NOT NULL column fails every set, a trigger can tear the board. Such a file is another
+// program's, or damaged, and is treated as damaged. SQLITE_OK in `rc` unless the schema could not be read.
+std::string foreignSchema(sqlite3* db, int& rc) {
+    std::string found;
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return {};
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW && found.empty()) {
+        auto text = [stmt](int column) {
+            const unsigned char* t = sqlite3_column_text(stmt, column);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const std::string type = text(0), name = text(1), sql = text(2);
+        const bool ours = type == "table" && ((name == "entries" && sql == kEntriesTable) ||
+                                              (name == "store_info" && sql == kInfoTable));
+        if (!ours) {
+            found = (name == "entries" || name == "store_info") && type == "table"
+                        ? "its table " + name + " is not of the store's shape"
+                        : "it holds a " + type + " " + name + " that is not the store's";
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
+    return found;
 }
 
 std::string trimmed(const std::string& s) {
@@ -304,12 +374,11 @@ bool KeyValueStore::prepareStatements() {
 KeyValueStore::Attempt KeyValueStore::openFile() {
     std::error_code ec;
     fs::path path(file_);
-    if (fs::is_directory(path, ec)) return {Attempt::CannotWrite, "a directory is in its place"};
-    // A pipe or a device would block the open or feed it endless bytes: only a plain file is a store.
-    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return {Attempt::CannotWrite, "it is not a regular file"};
+    if (std::string reason = notPlainFile(file_); !reason.empty()) return {Attempt::CannotWrite, reason};
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);  // failure shows below
 
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(fileUri(file_, nullptr).c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     auto fail = [this](int code) {
         Attempt a{damagedCode(code) ? Attempt::Damaged : Attempt::CannotWrite, describe(db_, code)};
         if (a.outcome == Attempt::CannotWrite) {
@@ -320,6 +389,7 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
+    distrustSchema(db_);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         closeDb();
@@ -332,6 +402,11 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     if ((rc = checkIntegrity(db_)) == SQLITE_CORRUPT) {
         closeDb();
         return {Attempt::Damaged, kFailedCheck};
+    }
+    if (rc != SQLITE_OK) return fail(rc);
+    if (std::string foreign = foreignSchema(db_, rc); !foreign.empty()) {
+        closeDb();
+        return {Attempt::Damaged, foreign};
     }
     if (rc != SQLITE_OK) return fail(rc);
 
@@ -375,18 +450,42 @@ bool KeyValueStore::open(const std::string& file) {
     }
     std::string damage;
     std::error_code ec;
-    if (copyFile && fs::is_regular_file(file_, ec)) {
-        // Keep what the unwritable file holds readable for the session, unless it is damaged too.
-        int rc = sqlite3_open_v2(readOnlyUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        if (rc == SQLITE_OK && (rc = checkIntegrity(db_)) == SQLITE_CORRUPT) damage = kFailedCheck;
-        else if (rc != SQLITE_OK && damagedCode(rc)) damage = describe(db_, rc);
-        if (rc != SQLITE_OK || !damage.empty()) closeDb();
-    }
+    if (copyFile && fs::is_regular_file(file_, ec)) damage = lookReadOnly();
     // A damaged file that cannot be moved aside is left as it is; the session starts from no values.
     if (!damage.empty()) attempt.reason += "; it is damaged too: " + damage;
     log("STORE: cannot write %s (%s); running without saving", file_.c_str(), attempt.reason.c_str());
     runFromMemory(attempt.reason, db_ != nullptr);
     return false;
+}
+
+std::string KeyValueStore::lookReadOnly() {
+    // Keep what the unwritable file holds readable for the session, unless it is damaged too. What was
+    // committed is the file and its write-ahead log together, so the look reads both, as any reader
+    // does. Only where that cannot be done (a side file that is not a plain file, or no index of the
+    // log can be made or read) does it read the main file alone; that cannot judge a file whose
+    // commits are still in the log, so then it calls nothing damaged.
+    const bool sidesPlain = notPlainFile(file_).empty();
+    std::string damage;
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        const bool alone = std::strstr(query, "immutable") != nullptr;
+        if (!alone && !sidesPlain) continue;
+        int rc = sqlite3_open_v2(fileUri(file_, query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            distrustSchema(db_);
+            rc = checkIntegrity(db_);
+        }
+        std::string foreign;
+        if (rc == SQLITE_OK) foreign = foreignSchema(db_, rc);
+        const bool judged = !alone || !hasLog(file_);
+        if (rc == SQLITE_OK && foreign.empty()) return {};
+        closeDb();
+        if (!foreign.empty()) return foreign;
+        if (rc == SQLITE_CORRUPT && judged) return kFailedCheck;
+        if (damagedCode(rc) && judged) damage = describe(nullptr, rc);
+        if (!damage.empty()) return damage;
+    }
+    return {};
 }
 
 void KeyValueStore::runFromMemory(const std::string& reason, bool copyCurrent) {

@@ -71,6 +71,7 @@ private:
     struct Attempt;
     Attempt openFile();
     void closeDb();
+    std::string lookReadOnly();
     void runFromMemory(const std::string& reason, bool copyCurrent);
     bool prepareStatements();
     void ensureOpen();
