@@ -68,6 +68,8 @@ public:
             ++frame_;
             if (frame_ == 1 && director_->hasResourceError()) return kExitResourceError;
         }
+        // Changes kept while another program held the store go to disk as soon as it lets go.
+        KeyValueStore::getInstance().retryWaitingChanges();
         return kExitOk;
     }
 
@@ -221,7 +223,7 @@ public:
         // An output that could not be written turns a clean end into kExitOutputError.
         bool outputFailed = recordFailed_ || (launched_ && loop_.screenshotFailed());
         if (status == kExitOk && !director_->isEnding()) director_->end();  // lets the game save what it must
-        KeyValueStore::getInstance().flush();
+        KeyValueStore::getInstance().finishWrites();
         std::string error;
         if (!options_.dumpFile.empty()) {
             if (!writeRunDump(options_.dumpFile, loop_.frames(), director_->getVisibleScene(),

@@ -33,7 +33,8 @@ struct KeyValueStore::Stored {
 };
 
 struct KeyValueStore::Attempt {
-    enum Outcome { Ready, Damaged, CannotWrite } outcome;
+    // Locked: the file is sound and readable, but another program holds its write lock.
+    enum Outcome { Ready, Locked, Damaged, CannotWrite } outcome;
     std::string reason;
 };
 
@@ -108,8 +109,23 @@ int checkIntegrity(sqlite3* db) {
 }
 
 constexpr const char* kFailedCheck = "failed its integrity check";
-// How long a write waits for another program's lock on the file (another copy of the game saving).
-constexpr int kBusyTimeoutMs = 5000;
+// How long a read waits on the file. Readers are not held up by a writer; this only covers the moments
+// SQLite itself needs to set up a reader.
+constexpr int kReadWaitMs = 5000;
+// How long a write waits for another program's write lock before its change is kept in memory to be
+// written later: long enough for another copy of the game's commit, short enough not to be seen.
+constexpr int kWriteWaitMs = 20;
+
+// Another program holds the lock the statement needed.
+bool busyCode(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// Runs `sql` waiting at most `waitMs` for a lock.
+int execWaiting(sqlite3* db, const char* sql, int waitMs) {
+    sqlite3_busy_timeout(db, waitMs);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kReadWaitMs);
+    return rc;
+}
 
 // The URI SQLite opens for `path`, with `query` ("mode=ro", ...) after it. The store opens every file
 // through a URI of its own making, so a path is always a path: Debian's SQLite reads a name that starts
@@ -351,11 +367,25 @@ void KeyValueStore::closeDb() {
     }
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    if (fileDb_) sqlite3_close(fileDb_);
+    fileDb_ = nullptr;
+    waiting_.clear();
 }
 
 void KeyValueStore::close() {
+    if (fileDb_) finishWaiting();
     closeDb();
     writable_ = false;
+}
+
+// Sends gets and sets to `db` from now on (the old connection stays open; the caller keeps it).
+bool KeyValueStore::prepareOn(sqlite3* db) {
+    for (sqlite3_stmt** stmt : {&get_, &set_, &delete_, &all_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    db_ = db;
+    return prepareStatements();
 }
 
 bool KeyValueStore::prepareStatements() {
@@ -390,14 +420,17 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
     distrustSchema(db_);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, kReadWaitMs);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         closeDb();
         return {Attempt::CannotWrite, "the file is read-only"};
     }
-    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
-                           nullptr)) != SQLITE_OK)
-        return fail(rc);
+    // Each step that needs the write lock may find another program holding it. The file is still read
+    // (and checked) as committed; the store's own writes then wait in memory.
+    bool locked = false;
+    rc = execWaiting(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", kWriteWaitMs);
+    if (busyCode(rc)) locked = true;
+    else if (rc != SQLITE_OK) return fail(rc);
 
     if ((rc = checkIntegrity(db_)) == SQLITE_CORRUPT) {
         closeDb();
@@ -410,8 +443,11 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     }
     if (rc != SQLITE_OK) return fail(rc);
 
-    if ((rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_exec(db_, kProbe, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if (!locked && busyCode(rc = execWaiting(db_, kSchema, kWriteWaitMs))) locked = true;
+    else if (!locked && rc != SQLITE_OK) return fail(rc);
+    if (!locked && busyCode(rc = execWaiting(db_, kProbe, kWriteWaitMs))) locked = true;
+    else if (!locked && rc != SQLITE_OK) return fail(rc);
+    if (locked) return {Attempt::Locked, {}};
     if (!prepareStatements()) {
         closeDb();
         return {Attempt::Damaged, "it holds tables of another shape"};
@@ -444,7 +480,14 @@ bool KeyValueStore::open(const std::string& file) {
             if (attempt.outcome == Attempt::Damaged) attempt.outcome = Attempt::CannotWrite;
         }
     }
-    if (attempt.outcome == Attempt::Ready) {
+    if (attempt.outcome == Attempt::Locked) {
+        waitForLock();
+        if (!isWaiting()) {
+            closeDb();
+            attempt = {Attempt::CannotWrite, "another program holds it locked"};
+        }
+    }
+    if (attempt.outcome == Attempt::Ready || isWaiting()) {
         writable_ = true;
         return true;
     }
@@ -486,6 +529,99 @@ std::string KeyValueStore::lookReadOnly() {
         if (!damage.empty()) return damage;
     }
     return {};
+}
+
+// The file (open in db_) is held by another program: gets and sets go to a copy of what it holds in
+// memory, and the changes made there wait to be made again on the file.
+void KeyValueStore::waitForLock() {
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(memory);
+        return;  // db_ stays the file: its writes fail and run from memory as any failed write does
+    }
+    if (sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db_, "main")) {
+        sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    sqlite3* file = db_;
+    if (sqlite3_exec(memory, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !prepareOn(memory)) {
+        prepareOn(file);
+        sqlite3_close(memory);
+        return;
+    }
+    fileDb_ = file;
+    waiting_.clear();
+    waitingSince_ = std::chrono::steady_clock::now();
+}
+
+bool KeyValueStore::writeWaiting(int waitMs) {
+    if (!fileDb_) return true;
+    const int rc = execWaiting(fileDb_, "BEGIN IMMEDIATE", waitMs);
+    if (busyCode(rc)) {
+        if (!saidLocked_ && std::chrono::steady_clock::now() - waitingSince_ >= lockWait_) {
+            log("STORE: %s is locked by another program; keeping changes in memory until it is free", file_.c_str());
+            saidLocked_ = true;
+        }
+        return false;
+    }
+    if (rc != SQLITE_OK) {
+        stopWaiting(describe(fileDb_, rc));
+        return false;
+    }
+    // The lock is ours: the kept changes are made again on what the file holds now, which may include
+    // another program's, so a score ranks against the board as it is and no one's is lost.
+    sqlite3* memory = db_;
+    sqlite3* file = fileDb_;
+    fileDb_ = nullptr;
+    std::string reason;
+    int failed = execWaiting(file, kSchema, 0);
+    if (failed == SQLITE_OK && !prepareOn(file)) failed = SQLITE_ERROR;
+    if (failed == SQLITE_OK) {
+        batchError_ = 0;
+        inBatch_ = true;
+        for (const auto& change : waiting_) change();
+        inBatch_ = false;
+        failed = batchError_ != 0 ? batchError_ : sqlite3_exec(file, "COMMIT", nullptr, nullptr, nullptr);
+        reason = batchError_ != 0 ? batchReason_ : describe(file, failed);
+    } else {
+        reason = describe(file, failed);
+    }
+    if (failed == SQLITE_OK) {
+        sqlite3_close(memory);
+        waiting_.clear();
+        writable_ = true;
+        return true;
+    }
+    if (sqlite3_get_autocommit(file) == 0) sqlite3_exec(file, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The file took the lock but not the changes: the session goes on with them in memory.
+    prepareOn(memory);
+    fileDb_ = file;
+    stopWaiting(reason);
+    return false;
+}
+
+// The file will not take the changes: they stay in memory for the session.
+void KeyValueStore::stopWaiting(const std::string& reason) {
+    log("STORE: cannot write %s (%s); running without saving", file_.c_str(), reason.c_str());
+    sqlite3_close(fileDb_);
+    fileDb_ = nullptr;
+    waiting_.clear();
+    writable_ = false;
+}
+
+// Waits up to the lock wait for the file, then writes what waits, or says it is lost.
+void KeyValueStore::finishWaiting() {
+    if (writeWaiting(static_cast<int>(lockWait_.count())) || !fileDb_) return;
+    stopWaiting("another program kept it locked");
+}
+
+void KeyValueStore::retryWaitingChanges() {
+    if (fileDb_) writeWaiting(0);
+}
+
+void KeyValueStore::finishWrites() {
+    if (fileDb_) finishWaiting();
+    flush();
 }
 
 void KeyValueStore::runFromMemory(const std::string& reason, bool copyCurrent) {
@@ -554,22 +690,16 @@ int KeyValueStore::writeOnce(const char* key, const Stored& value) {
 
 void KeyValueStore::write(const char* key, const Stored& value) {
     if (!key) return;
-    ensureOpen();
-    if (inBatch_) {
-        // The batch ends at its first failed write; it is rolled back and made again from memory.
-        if (batchError_ == 0) {
-            const int rc = writeOnce(key, value);
-            if (rc != SQLITE_DONE) failBatch(rc);
-        }
+    if (!inBatch_) {
+        // A single set is a batch of one: it meets a full disk or a held lock the same way.
+        batch([this, name = std::string(key), value] { write(name.c_str(), value); });
         return;
     }
-    int rc = writeOnce(key, value);
-    if (rc == SQLITE_DONE || !writable_) return;
-    // The file stopped taking writes (disk full, removed, locked): keep playing on what we have.
-    std::string reason = describe(db_, rc);
-    log("STORE: cannot write %s (%s); running without saving", file_.c_str(), reason.c_str());
-    runFromMemory(reason, true);
-    writeOnce(key, value);
+    // The batch ends at its first failed write; it is rolled back and made again from memory.
+    if (batchError_ == 0) {
+        const int rc = writeOnce(key, value);
+        if (rc != SQLITE_DONE) failBatch(rc);
+    }
 }
 
 bool KeyValueStore::getBoolForKey(const char* key, bool defaultValue) {
@@ -640,12 +770,14 @@ void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
 
 void KeyValueStore::deleteValueForKey(const char* key) {
     if (!key) return;
-    ensureOpen();
-    if (!delete_) return;
-    if (inBatch_ && batchError_ != 0) return;
+    if (!inBatch_) {
+        batch([this, name = std::string(key)] { deleteValueForKey(name.c_str()); });
+        return;
+    }
+    if (!delete_ || batchError_ != 0) return;
     sqlite3_bind_text(delete_, 1, key, -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(delete_);
-    if (inBatch_ && rc != SQLITE_DONE) failBatch(rc);
+    if (rc != SQLITE_DONE) failBatch(rc);
     sqlite3_reset(delete_);
     sqlite3_clear_bindings(delete_);
 }
@@ -655,12 +787,12 @@ void KeyValueStore::failBatch(int rc) {
     batchReason_ = describe(db_, rc);  // now, before later calls replace SQLite's message
 }
 
-bool KeyValueStore::runBatch(const std::function<void()>& change, std::string& reason) {
+int KeyValueStore::runBatch(const std::function<void()>& change, std::string& reason) {
     batchError_ = 0;
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = execWaiting(db_, "BEGIN IMMEDIATE", kWriteWaitMs);
     if (rc != SQLITE_OK) {
         reason = describe(db_, rc);
-        return false;
+        return rc;
     }
     struct Scope {
         bool& flag;
@@ -671,11 +803,12 @@ bool KeyValueStore::runBatch(const std::function<void()>& change, std::string& r
         Scope scope(inBatch_);
         change();
     }
-    if (batchError_ == 0 && (rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_OK) return true;
+    if (batchError_ == 0 && (rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_OK) return rc;
+    if (batchError_ != 0) rc = batchError_;
     reason = batchError_ != 0 ? batchReason_ : describe(db_, rc);
     // SQLite may have rolled back already (a full disk does that); otherwise nothing of it may stay.
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    return rc;
 }
 
 void KeyValueStore::batch(const std::function<void()>& change) {
@@ -684,8 +817,25 @@ void KeyValueStore::batch(const std::function<void()>& change) {
         return;
     }
     ensureOpen();
+    if (!db_) return;
     std::string reason;
-    if (!db_ || runBatch(change, reason) || !writable_) return;
+    if (isWaiting()) {
+        // Made now on the values in memory, and again on the file when it is free.
+        runBatch(change, reason);
+        waiting_.push_back(change);
+        writeWaiting(0);
+        return;
+    }
+    const int rc = runBatch(change, reason);
+    if (rc == SQLITE_OK || !writable_) return;
+    if (busyCode(rc)) {
+        waitForLock();
+        if (isWaiting()) {
+            runBatch(change, reason);
+            waiting_.push_back(change);
+            return;
+        }
+    }
     log("STORE: cannot write %s (%s); running without saving", file_.c_str(), reason.c_str());
     runFromMemory(reason, true);
     if (db_) runBatch(change, reason);
@@ -693,7 +843,10 @@ void KeyValueStore::batch(const std::function<void()>& change) {
 
 void KeyValueStore::flush() {
     ensureOpen();
-    if (db_ && writable_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    retryWaitingChanges();
+    if (db_ && writable_ && !isWaiting()) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
 }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::allEntries() {

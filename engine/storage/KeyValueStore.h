@@ -3,7 +3,14 @@
 // writable directory. Every set is on disk when it returns (each commit is synced before it returns). A
 // change that spans keys goes through batch(): it lands whole or not at all. A damaged file is moved aside
 // and a fresh store started; a file that cannot be written leaves the game running on values kept in
-// memory. Main thread only.
+// memory.
+//
+// A file another program holds locked (another copy of the game saving, a tool with a transaction open)
+// is not a broken one, and the game never waits on it for more than a moment: it reads what was
+// committed (readers are not held up by a writer), keeps its own changes in memory, and writes them when
+// the lock is free: retryWaitingChanges() each frame, or finishWrites() at exit. Only a lock that outlasts
+// the lock wait is named in a "STORE: " line, once. Main thread only.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -51,19 +58,33 @@ public:
     // Runs `change` as one transaction that takes the file's write lock before its first read, so the
     // values it reads are the ones its sets replace, and another program on the same file waits for it
     // (or it for them). After a kill or a failed write the file holds all of its sets or none; when the
-    // file stops taking writes, the change is made again on the values kept in memory. A batch inside a
-    // batch joins it.
-    // So `change` may run more than once, and each run must enter the same values: it owns (captures by
-    // value) what it enters and only reads it, never moves it out; a name moved out on the first run
-    // would be entered empty on the second.
+    // file stops taking writes, the change is made again on the values kept in memory; when another
+    // program holds the file, it is made on the values in memory now and made again on the file once it
+    // is free, reading what the file holds then. A batch inside a batch joins it.
+    // So `change` may run more than once, and after batch() has returned: it owns (captures by value)
+    // what it enters and only reads it, never moves it out (a name moved out on the first run would be
+    // entered empty on the second), and it refers to nothing that may be gone by then.
     void batch(const std::function<void()>& change);
 
-    // Every set is already durable; this folds the write-ahead log into the main file.
+    // Every set is already durable; this folds the write-ahead log into the main file (and writes what
+    // waits for a locked file, if it is free now). Never waits on a lock.
     void flush();
+    // Writes what was kept while another program held the file, if it is free now; never waits. The
+    // runner calls it once a frame; it costs nothing while nothing waits.
+    void retryWaitingChanges();
+    // At exit: waits up to the lock wait for a held file to be free, writes what was kept, and folds the
+    // log. What still cannot be written is named in a "STORE: " line.
+    void finishWrites();
+    // How long a lock may keep the store's changes waiting before a line says so (and how long
+    // finishWrites waits for it). Five seconds unless set.
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     // Every key with its value as text (bools as "true"/"false"), ordered by key.
     std::vector<std::pair<std::string, std::string>> allEntries();
-    // False when the store runs from memory because its file cannot be written.
+    // False when the store runs from memory because its file cannot be written (a file only locked by
+    // another program is writable: its changes are written when it is free).
     bool isWritable();
+    // Whether changes wait in memory for a file another program holds.
+    bool isWaiting() const { return fileDb_ != nullptr; }
 
     struct Stored;  // a value as kept in the file
 
@@ -71,6 +92,11 @@ private:
     struct Attempt;
     Attempt openFile();
     void closeDb();
+    bool prepareOn(sqlite3* db);
+    void waitForLock();
+    bool writeWaiting(int waitMs);
+    void stopWaiting(const std::string& reason);
+    void finishWaiting();
     std::string lookReadOnly();
     void runFromMemory(const std::string& reason, bool copyCurrent);
     bool prepareStatements();
@@ -78,11 +104,16 @@ private:
     bool read(const char* key, Stored& out);
     void write(const char* key, const Stored& value);
     int writeOnce(const char* key, const Stored& value);
-    bool runBatch(const std::function<void()>& change, std::string& reason);
+    int runBatch(const std::function<void()>& change, std::string& reason);
     void failBatch(int rc);
 
     std::string file_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;      // where gets and sets go: the file, or the values kept in memory
+    sqlite3* fileDb_ = nullptr;  // the file another program holds, while changes wait for it
+    std::vector<std::function<void()>> waiting_;  // the changes made in memory since, in order
+    std::chrono::steady_clock::time_point waitingSince_{};
+    std::chrono::milliseconds lockWait_{5000};
+    bool saidLocked_ = false;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;

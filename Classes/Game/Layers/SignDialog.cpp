@@ -97,11 +97,12 @@ void SignDialog::okCallback(sprig::Ref*) {
 void SignDialog::sign() {
     if (!isVisible()) return;  // signed already, or entered unsigned by the settlement screen
     const std::string name = editBox_ ? editBox_->getText() : std::string();
-    // The name to offer next time and the board land together.
+    // The name to offer next time and the board land together. The store may make the change again
+    // later (when another program held the file), so it keeps its own name and score.
     sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
-    store.batch([&] {
+    store.batch([&store, name, score = TotalScore] {
         store.setStringForKey(kLastPlayerNameKey, name);
-        Singleton<GameGlobal>::instance()->saveScore(TotalScore, name);
+        Singleton<GameGlobal>::instance()->saveScore(score, name);
     });
     if (auto* settle = dynamic_cast<GameSettleLayer*>(getParent())) settle->initScoreDetail();
     setVisible(false);
