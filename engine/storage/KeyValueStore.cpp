@@ -40,14 +40,21 @@ struct KeyValueStore::Attempt {
 
 namespace {
 
-// The store's whole schema: these two tables, exactly, and nothing else.
+// The store's whole schema: these two tables, exactly as SQLite keeps their definitions, and nothing else.
 constexpr const char* kEntriesTable =
     "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kInfoTable = "CREATE TABLE store_info(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
-    " WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS store_info(name TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+
+// The statements that create whichever of the two tables is missing.
+std::string schemaScript() {
+    std::string script;
+    for (const std::string table : {kEntriesTable, kInfoTable}) {
+        script += "CREATE TABLE IF NOT EXISTS " + table.substr(std::strlen("CREATE TABLE ")) + ";";
+    }
+    return script;
+}
+// The store keeps its file in WAL mode: readers and a writer do not hold each other up.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
 // Written at every open: the cheapest honest answer to "can this file be written?".
 constexpr const char* kProbe = "INSERT OR REPLACE INTO store_info(name, value) VALUES('format', 1)";
 
@@ -428,7 +435,8 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     // Each step that needs the write lock may find another program holding it. The file is still read
     // (and checked) as committed; the store's own writes then wait in memory.
     bool locked = false;
-    rc = execWaiting(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", kWriteWaitMs);
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    rc = execWaiting(db_, kJournalMode, kWriteWaitMs);
     if (busyCode(rc)) locked = true;
     else if (rc != SQLITE_OK) return fail(rc);
 
@@ -443,7 +451,7 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
     }
     if (rc != SQLITE_OK) return fail(rc);
 
-    if (!locked && busyCode(rc = execWaiting(db_, kSchema, kWriteWaitMs))) locked = true;
+    if (!locked && busyCode(rc = execWaiting(db_, schemaScript().c_str(), kWriteWaitMs))) locked = true;
     else if (!locked && rc != SQLITE_OK) return fail(rc);
     if (!locked && busyCode(rc = execWaiting(db_, kProbe, kWriteWaitMs))) locked = true;
     else if (!locked && rc != SQLITE_OK) return fail(rc);
@@ -544,7 +552,7 @@ void KeyValueStore::waitForLock() {
         sqlite3_backup_finish(backup);
     }
     sqlite3* file = db_;
-    if (sqlite3_exec(memory, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !prepareOn(memory)) {
+    if (sqlite3_exec(memory, schemaScript().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK || !prepareOn(memory)) {
         prepareOn(file);
         sqlite3_close(memory);
         return;
@@ -556,7 +564,9 @@ void KeyValueStore::waitForLock() {
 
 bool KeyValueStore::writeWaiting(int waitMs) {
     if (!fileDb_) return true;
-    const int rc = execWaiting(fileDb_, "BEGIN IMMEDIATE", waitMs);
+    // A file found locked before it could be put in WAL mode is put in it now (a no-op once it is).
+    int rc = execWaiting(fileDb_, kJournalMode, waitMs);
+    if (rc == SQLITE_OK) rc = execWaiting(fileDb_, "BEGIN IMMEDIATE", waitMs);
     if (busyCode(rc)) {
         if (!saidLocked_ && std::chrono::steady_clock::now() - waitingSince_ >= lockWait_) {
             log("STORE: %s is locked by another program; keeping changes in memory until it is free", file_.c_str());
@@ -574,7 +584,7 @@ bool KeyValueStore::writeWaiting(int waitMs) {
     sqlite3* file = fileDb_;
     fileDb_ = nullptr;
     std::string reason;
-    int failed = execWaiting(file, kSchema, 0);
+    int failed = execWaiting(file, schemaScript().c_str(), 0);
     if (failed == SQLITE_OK && !prepareOn(file)) failed = SQLITE_ERROR;
     if (failed == SQLITE_OK) {
         batchError_ = 0;
@@ -641,12 +651,13 @@ void KeyValueStore::runFromMemory(const std::string& reason, bool copyCurrent) {
     db_ = memory;
     writable_ = false;
     // A copy that fails the check would take sets and lose them: start empty instead.
-    if (checkIntegrity(db_) != SQLITE_OK || sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+    const std::string schema = schemaScript();
+    if (checkIntegrity(db_) != SQLITE_OK || sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
         !prepareStatements()) {
         // Whatever was copied is unusable: start empty.
         closeDb();
         sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !prepareStatements()) closeDb();
+        if (sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK || !prepareStatements()) closeDb();
     }
 }
 

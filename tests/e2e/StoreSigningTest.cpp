@@ -314,3 +314,49 @@ TEST_F(StoreSigning, TwoGamesSigningOnOneFolderWhileTheLockIsHeldKeepBothScores)
 }
 
 }  // namespace
+
+namespace {
+
+// Another program holds the store's lock from before the game starts until the player has signed: the
+// game starts at once on what was committed (the tutorial seen, the board as the other program left it),
+// and the signing reaches the disk once the lock is let go, ranked against that board.
+TEST_F(StoreSigning, AStoreLockedAtStartIsReadAsCommittedAndTheSigningWrittenWhenFree) {
+    const fs::path data = path("held");
+    seedBoard(data);
+    // The other program's commits stay in its write-ahead log while it keeps the file open.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "bop42.sqlite").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "INSERT OR REPLACE INTO entries VALUES('ShowTipKey', 1, 0);"
+                           "UPDATE entries SET value = 'ZED' WHERE key = 'FirstNameKey';"
+                           "BEGIN IMMEDIATE;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(holder);
+    const fs::path err = path("err.txt");
+    const pid_t game = startProgram(dir_, signArgs(signScript("ALICE", 0, true), data, kSignFrame + 60), err);
+    ASSERT_GT(game, 0);
+    bool signedName = false;
+    for (int tries = 0; tries < 20000 && !signedName; ++tries) {
+        signedName = read(err).find("DidEnd") != std::string::npos;
+        if (!signedName) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    const int status = waitForExit(game);
+    const std::string said = read(err);
+    ASSERT_TRUE(signedName) << "the game did not reach its name dialog (was the tutorial shown?):\n" << said;
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said.find("STORE: "), std::string::npos) << said;
+
+    const Board board = readBoard(data);
+    EXPECT_EQ(board.at("LastPlayerNameKey"), "ALICE") << describe(board);
+    std::string names;
+    for (const char* key : {"FirstNameKey", "SecondNameKey", "ThirdNameKey"}) names += board.at(key) + " ";
+    EXPECT_NE(names.find("ALICE"), std::string::npos) << describe(board);
+    EXPECT_NE(names.find("ZED"), std::string::npos) << "the board the other program committed was not read: "
+                                                    << describe(board);
+    EXPECT_EQ(names.find("AAA"), std::string::npos) << describe(board);
+}
+
+}  // namespace
