@@ -1,5 +1,5 @@
 // The program started on a damaged store: a torn file, random bytes, a directory or a pipe where the file
-// should be, a data directory it may not write, with a sound or a damaged file in it. Each time the title shows, one "STORE: " line says what was
+// (or its journal) should be, a data directory it may not write, with a sound or a damaged file in it. Each time the title shows, one "STORE: " line says what was
 // done (moved aside, or running without saving), and a whole game is played to its end.
 #include <gtest/gtest.h>
 
@@ -62,6 +62,13 @@ const StoreCase kStoreCases[] = {
     {"PipeInItsPlace",
      [](const fs::path& data, const fs::path&) { ASSERT_EQ(::mkfifo((data / "bop42.sqlite").c_str(), 0644), 0); },
      Outcome::WithoutSaving, false, "(it is not a regular file)"},
+    // The same beside a good store, where SQLite would look for a journal left by a crash.
+    {"PipeAtTheJournal",
+     [](const fs::path& data, const fs::path& good) {
+         fs::copy_file(good, data / "bop42.sqlite");
+         ASSERT_EQ(::mkfifo((data / "bop42.sqlite-journal").c_str(), 0644), 0);
+     },
+     Outcome::WithoutSaving, false, "bop42.sqlite-journal is not a regular file)"},
     {"ReadOnlyDataDirectory",
      [](const fs::path& data, const fs::path& good) { fs::copy_file(good, data / "bop42.sqlite"); },
      Outcome::WithoutSaving, true},
