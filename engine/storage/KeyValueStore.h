@@ -1,15 +1,17 @@
 #pragma once
 // The game's saved settings and score board: typed values under string keys, in an SQLite file in the
-// writable directory. Every set is on disk when it returns (each commit is synced before it returns). A
-// change that spans keys goes through batch(): it lands whole or not at all. A damaged file is moved aside
-// and a fresh store started; a file that cannot be written leaves the game running on values kept in
-// memory.
+// writable directory. Every set is on disk when it returns (each commit is synced before it returns),
+// unless another program holds the file (below). A change that spans keys goes through batch(): it lands
+// whole or not at all. A damaged file, or one whose schema is not the store's own, is moved aside and a
+// fresh store started; a file that cannot be written leaves the game running on values kept in memory.
+// Only plain files are opened, at the store's name and at its side files (-journal, -wal, -shm), and
+// the name is always a path, never read as an SQLite URI.
 //
 // A file another program holds locked (another copy of the game saving, a tool with a transaction open)
 // is not a broken one, and the game never waits on it for more than a moment: it reads what was
 // committed (readers are not held up by a writer), keeps its own changes in memory, and writes them when
-// the lock is free: retryWaitingChanges() each frame, or finishWrites() at exit. Only a lock that outlasts
-// the lock wait is named in a "STORE: " line, once. Main thread only.
+// the lock is free: retryWaitingChanges() each frame, or finishWrites() at exit. A "STORE: " line names
+// a lock only once it has outlasted the lock wait. Main thread only.
 #include <chrono>
 #include <functional>
 #include <string>
