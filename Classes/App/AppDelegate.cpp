@@ -8,7 +8,9 @@
 #include "engine/app/View.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ArtDensity.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 
 AppDelegate::AppDelegate() = default;
 
@@ -19,6 +21,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (director->getOpenGLView() == nullptr) director->setOpenGLView(sprig::View::create("My Game"));
     // 640 wide whatever the device; the height follows its aspect ratio.
     director->getOpenGLView()->setDesignResolutionSize(640, 960, sprig::ResolutionPolicy::FIXED_WIDTH);
+    // The art ships at 1x, 2x and 3x: the copy read is the one drawn for this frame's pixels per unit.
+    sprig::TextureCache::getInstance().setArtDensity(
+        sprig::fittingArtDensity(director->getOpenGLView()->getScaleX()));
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
 

@@ -13,16 +13,25 @@ public:
     static TextureCache& getInstance();
 
     // `name` is resolved through the search paths. PNG files and atlas containers ("*.ccz") are read.
-    // A missing or damaged file gives a log line naming it, a resource error, and null.
+    // At an art density above 1 the picture's copy for it is read where one ships
+    // ("JumpGame/GameUI@2x.pvr.ccz"), else the best lower one, down to `name` itself.
+    // A missing or damaged file gives a log line naming it, a resource error, and null; so does a copy
+    // whose size is not a whole multiple of its density.
     Texture2D* addImage(const std::string& name);
     Texture2D* getTextureForKey(const std::string& name) const;
     void removeUnusedTextures();
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
 
+    // Pixels per design unit of the copies to read (1..kMaxArtDensity), chosen once at start, before
+    // the first picture is read: pictures already read keep their copy.
+    void setArtDensity(int density);
+    int getArtDensity() const { return artDensity_; }
+
 private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    int artDensity_ = 1;
 };
 
 }  // namespace sprig
