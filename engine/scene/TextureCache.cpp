@@ -29,6 +29,21 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     while (density > 1 && !files.isFileExist(artDensityFileName(name, density))) --density;
     if (density < artDensity_)
         log("IMAGE: %s has no %dx copy; reading the %dx one", name.c_str(), artDensity_, density);
+    for (;; --density) {
+        bool refused = false;
+        if (Texture2D* texture = readCopy(name, density, refused)) {
+            textures_[name] = texture;
+            return texture;
+        }
+        if (!refused || density == 1) return nullptr;
+        // A device whose textures cannot be that large still has the lower copies.
+        log("IMAGE: the %dx copy of %s is too large for this device; reading the %dx one", density, name.c_str(),
+            density - 1);
+    }
+}
+
+Texture2D* TextureCache::readCopy(const std::string& name, int density, bool& refused) {
+    FileUtils& files = FileUtils::getInstance();
     std::string path = files.fullPathForFilename(artDensityFileName(name, density));
     if (path.empty()) {
         Director::getInstance()->reportResourceError("IMAGE: " + name + " not found in the search paths");
@@ -57,11 +72,10 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     Texture2D* texture = Texture2D::createWithImage(image, name, density);
-    if (!texture) {
+    if (!texture && density == 1) {
         Director::getInstance()->reportResourceError("TEXTURE: cannot create a texture for " + path);
-        return nullptr;
     }
-    textures_[name] = texture;
+    refused = texture == nullptr;
     return texture;
 }
 

@@ -16,7 +16,8 @@ public:
     // At an art density above 1 the picture's copy for it is read where one ships
     // ("JumpGame/GameUI@2x.pvr.ccz"), else the best lower one, down to `name` itself.
     // A missing or damaged file gives a log line naming it, a resource error, and null; so does a copy
-    // whose size is not a whole multiple of its density.
+    // whose size is not a whole multiple of its density. A copy the platform cannot take (larger than
+    // the device's textures) gives way to the copy below it.
     Texture2D* addImage(const std::string& name);
     Texture2D* getTextureForKey(const std::string& name) const;
     void removeUnusedTextures();
@@ -30,6 +31,8 @@ public:
 
 private:
     TextureCache() = default;
+    // One copy read, decoded and uploaded; `refused` when only the platform's upload failed.
+    Texture2D* readCopy(const std::string& name, int density, bool& refused);
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     int artDensity_ = 1;
 };

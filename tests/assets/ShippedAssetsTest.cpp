@@ -37,7 +37,7 @@ std::vector<Atlas> atlases() {
         "cloudBoard0.png", "cloudBoard1.png", "mushroom0.png", "mushroom1.png", "mushroom2.png", "crab0.png",
         "crab1.png", "bird0.png", "bird1.png", "bird2.png", "smallMouth.png", "itemBg.png", "dragonFlyItem.png",
         "wingItem.png", "defenceBall.png", "dragonFlyColumn.png", "dragonFlyLeaf.png", "wing.png", "wing1.png",
-        "topBg.png", "pauseMenu.png", "itemCircle.png", "continue.png", "restart.png", "backMenu.png",
+        "wingIcon.png", "topBg.png", "pauseMenu.png", "itemCircle.png", "continue.png", "restart.png", "backMenu.png",
         "exitIcon.png", "downArrow.png", "recordFlag.png"};
     object.insert(object.end(), kHeroFrames.begin(), kHeroFrames.end());
     std::vector<std::string> settle = {"string.png", "rotateLight.png", "balloon.png", "balloonEye.png",

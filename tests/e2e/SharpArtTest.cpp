@@ -1,6 +1,6 @@
 // The art on large phones is drawn for their pixels: a run's title, play and settlement screens at
 // 1080 x 2400 and 1440 x 3200 show as many steep edge steps per row as the same screens at the design
-// size, where every picture is drawn one pixel per unit. Art magnified from the design-size copy (what
+// size, where every picture is drawn one pixel per unit (the soft skies, made flat, left out). Art magnified from the design-size copy (what
 // a screen reads when the sharper copies are taken away) shows about half as many. Taking the copies
 // away changes nothing else: the run's dump is the same to the byte.
 #include <gtest/gtest.h>
@@ -80,15 +80,32 @@ TEST_P(SharpArt, LargeScreensShowEdgesAsSharpAsTheDesignSizeAndTheSameWorld) {
     const Shape& shape = GetParam();
     const char* shipped = std::getenv("BOP42_RESOURCES");
     const fs::path source = shipped ? shipped : BOP42_SOURCE_RESOURCES;
+    // The skies and glows ship at the design size only: they hold no outline, but their soft clouds would
+    // count as blurred edges. Here they are one flat colour, so only the pictures with outlines and the
+    // text are measured.
+    const fs::path sharp = path("sharp-assets");
+    fs::copy(source, sharp, fs::copy_options::recursive);
+    for (const char* soft : {"bg0.png", "bg1.png", "bg2.png", "light.png"}) {
+        const fs::path file = sharp / "image" / "JumpGame" / soft;
+        sprig::Image flat;
+        std::string error;
+        const std::string bytes = read(file);
+        ASSERT_TRUE(sprig::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), flat, error))
+            << soft << ": " << error;
+        for (std::size_t i = 0; i < flat.rgba.size(); i += 4) {
+            flat.rgba[i] = 120, flat.rgba[i + 1] = 190, flat.rgba[i + 2] = 240;
+        }
+        ASSERT_TRUE(sprig::writePng(file.string(), flat, error)) << soft << ": " << error;
+    }
     // The same assets with only the design-size copies.
-    const fs::path plain = path("plain");
-    fs::copy(source, plain, fs::copy_options::recursive);
+    const fs::path plain = path("plain-assets");
+    fs::copy(sharp, plain, fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(plain))
         if (entry.path().filename().string().find('@') != std::string::npos) fs::remove(entry.path());
 
     const double height = 1423;  // both shapes are 9:20
-    play(shape.designSize, height, source.string(), "design");
-    play(shape.size, height, source.string(), "sharp");
+    play(shape.designSize, height, sharp.string(), "design");
+    play(shape.size, height, sharp.string(), "sharp");
     play(shape.size, height, plain.string(), "plain");
     if (HasFatalFailure()) return;
     EXPECT_EQ(read(path("sharp.json")), read(path("plain.json"))) << "the copies changed the world";

@@ -128,6 +128,30 @@ TEST_F(ArtCopyTest, TheChosenCopyIsReadAndFramesKeepTheirDesignSizes) {
     EXPECT_FALSE(sprig::Director::getInstance()->hasResourceError());
 }
 
+TEST_F(ArtCopyTest, ACopyTooLargeForTheDeviceGivesWayToTheOneBelow) {
+    writePicture("atlas@2x.png", 16, 16);
+    writePicture("atlas@3x.png", 24, 24);
+    sprig::TextureCache::getInstance().setArtDensity(3);
+    bop42test::platform().setMaxTextureSide(16);
+    const bool loaded = load();
+    bop42test::platform().setMaxTextureSide(0);
+    ASSERT_TRUE(loaded) << firstError();
+    sprig::Sprite* left = sprig::Sprite::createWithSpriteFrameName("left.png");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->getSpriteFrame()->getTexture()->getDensity(), 2);
+    EXPECT_EQ(left->getContentSize(), sprig::Size(4, 8));
+    EXPECT_FALSE(sprig::Director::getInstance()->hasResourceError());
+
+    // Not even the design-size copy fits: that is an error, named.
+    sprig::SpriteFrameCache::getInstance().removeSpriteFrames();
+    sprig::TextureCache::getInstance().removeAllTextures();
+    bop42test::platform().setMaxTextureSide(4);
+    EXPECT_FALSE(load());
+    bop42test::platform().setMaxTextureSide(0);
+    EXPECT_NE(firstError().find("TEXTURE: cannot create a texture for " + path("atlas.png")), std::string::npos)
+        << firstError();
+}
+
 TEST_F(ArtCopyTest, ACopyThatDoesNotFitItsFrameListIsRefusedByName) {
     struct Case {
         int width, height;
