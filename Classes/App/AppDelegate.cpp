@@ -28,8 +28,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
 
     // A missing or damaged atlas or picture stops the start here, before the first scene, rather than
-    // leaving holes in a game; the director holds the reason, naming the file.
-    if (AppCommon::appInit() && AppAssets::loadAll()) {
+    // leaving holes in a game; the director holds the reason, naming the file. The other screens' files
+    // load here too when they are already on hand (always, on the desktop); a browser still bringing
+    // them in loads them when a screen that needs them is opened (PlayFilesGate).
+    if (AppCommon::appInit() && AppAssets::loadTitle() && (AppAssets::playArrival() < 1 || AppAssets::loadPlay())) {
         sprig::Scene* scene = GameStartLayer::createScene();
         director->runWithScene(scene);
     }
