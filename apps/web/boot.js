@@ -128,7 +128,9 @@
     }).catch(function (e) { say('LOAD: cannot keep the files for offline play: ' + e); });
     fetched = {};
     stored.then(function () { return navigator.serviceWorker.ready; }).then(function (registration) {
-      if (registration.active) registration.active.postMessage({ type: 'bop42-loaded' });
+      // The worker keeps for offline play the files this page uses, not every density's packs.
+      var used = ['assets.json'].concat(Assets.groups.map(function (g) { return g.url; }));
+      if (registration.active) registration.active.postMessage({ type: 'bop42-loaded', files: used });
     });
   }
 
@@ -191,6 +193,12 @@
     var m;
     try { m = JSON.parse(text); } catch (e) { throw new Error('assets.json is not the game\'s list of files: ' + e.message); }
     keep('assets.json', bytes, 'application/json');
+    // Of the art that ships at several densities, only the packs of this screen's density come.
+    var density = String(artDensityFor(frameSize().w));
+    m.groups.forEach(function (g) {
+      var chosen = g.densities && g.densities[density];
+      if (chosen) { g.url = chosen.url; g.bytes = chosen.bytes; g.files = chosen.files; }
+    });
     Assets.groups = m.groups;
     m.groups.forEach(function (g) { g.files.forEach(function (f) { Assets.byPath[f.path] = g; }); });
     progress.want['bop42.js'] = m.program['bop42.js'];
@@ -200,6 +208,16 @@
   });
   var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm');
   var programText = fetchBytes('bop42.js', 'bop42.js');
+
+  // The copy of the art the game reads on a frame `width` pixels wide (640 design units across): the
+  // rule of engine/scene/ArtDensity.h, which the page applies before the program runs so that it
+  // downloads that copy only. The smallest of 1x, 2x, 3x not magnified by more than 5%.
+  function artDensityFor(width) {
+    var scale = width / 640;
+    if (!(scale > 0)) return 1;
+    for (var d = 1; d < 3; ++d) if (scale <= d * 1.05) return d;
+    return 3;
+  }
 
   // The phone's shape: as tall as the window, no wider than 3:4; sharp at the screen's pixel density.
   var frame = null;

@@ -41,9 +41,12 @@ async function keep(name, response) {
   await cache.put(name, response);
 }
 
-async function fetchMissing() {
+// Every file the page uses, or only `used` of them: the page names the packs of its own density.
+async function fetchMissing(used) {
   const cache = await caches.open(CACHE);
-  for (const name of Object.keys(FILES)) {
+  const names = Array.isArray(used) ? Object.keys(FILES).filter((n) => !n.startsWith('assets/') || used.includes(n))
+    : Object.keys(FILES).filter((n) => !/@\dx\.pack$/.test(n));
+  for (const name of names) {
     const copy = await cache.match(name);
     if (copy && (await isOurs(name, copy))) continue;
     try {
@@ -64,7 +67,7 @@ self.addEventListener('activate', (event) => {
 
 // The page says when it has put its own downloads in the cache (or has none to put).
 self.addEventListener('message', (event) => {
-  if (event.data && event.data.type === 'bop42-loaded') event.waitUntil(fetchMissing());
+  if (event.data && event.data.type === 'bop42-loaded') event.waitUntil(fetchMissing(event.data.files));
 });
 
 self.addEventListener('fetch', (event) => {

@@ -5,6 +5,10 @@
 
 - Resources/ goes into packs by group (assets/<group>.pack: the files one after another) and assets.json
   says where each file lies, so the page fetches the title's files before main and the rest later.
+- Pictures that ship at several densities (bg.png, bg@2x.png, bg@3x.png: engine/scene/ArtDensity.h) are
+  packed once per density: a group's pack for density d holds, of each picture, only the copy the game
+  reads at d, so a page downloads the art of its own screen and nothing else (boot.js chooses d). A
+  copy belongs to the group of its design-size picture.
 - Sounds are packed as MP3 at 64 kbit/s mono (LAME): the browser's decoder reads the format from the
   bytes, not the name, so the game asks for the same names as on the desktop, which keeps its own files.
 - service-worker.js gets the build's name (a digest of everything served) and each file's size and
@@ -95,6 +99,23 @@ def web_sound(source, cache, lame):
     return encoded if len(encoded) < len(original) else original
 
 
+DENSITIES = (1, 2, 3)
+COPY_NAME = re.compile(r'^(.*)@(\d)x(\.[^/]*)$')
+
+
+def copy_of(rel):
+    """('image/JumpGame/bg.png', 2) for 'image/JumpGame/bg@2x.png'; a design-size file is its own, at 1."""
+    m = COPY_NAME.match(rel)
+    return (m.group(1) + m.group(3), int(m.group(2))) if m else (rel, 1)
+
+
+def reads_at(rel, density, copies):
+    """Whether the game at `density` reads this file: of each picture, the highest copy at or below it
+    (as TextureCache::addImage chooses)."""
+    base, own = copy_of(rel)
+    return own == max(d for d in copies[base] if d <= density) if any(d <= density for d in copies[base]) else False
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--resources', required=True)
@@ -127,17 +148,24 @@ def main():
         for name in sorted(files):
             path = os.path.join(top, name)
             rel = os.path.relpath(path, args.resources).replace(os.sep, '/')
-            group = group_of(rel, groups)
+            group = group_of(copy_of(rel)[0], groups)  # a picture's copies go with it
             if group is None:
                 fail(f'Resources/{rel} is in no group of {args.groups}')
             members[group['name']].append((rel, path))
 
+    copies = {}  # picture (its design-size name) -> the densities it ships at
+    for listed in members.values():
+        for rel, _ in listed:
+            base, density = copy_of(rel)
+            copies.setdefault(base, set()).add(density)
+
     manifest_groups = []
     build = hashlib.sha256()
-    for g in groups:
+
+    def pack_of(g, listed, suffix):
         blob = bytearray()
         files = []
-        for rel, path in members[g['name']]:
+        for rel, path in listed:
             if rel.lower().endswith(SOUND_SUFFIXES):
                 data = web_sound(path, args.cache, lame)
             else:
@@ -145,11 +173,25 @@ def main():
                     data = f.read()
             files.append({'path': '/Resources/' + rel, 'offset': len(blob), 'size': len(data)})
             blob += data
-        pack = f'assets/{g["name"]}.pack'
+        pack = f'assets/{g["name"]}{suffix}.pack'
         write_if_changed(os.path.join(args.out, pack), bytes(blob))
         build.update(pack.encode() + hashlib.sha256(blob).digest())
-        manifest_groups.append({'name': g['name'], 'fetch': g['fetch'], 'url': pack, 'bytes': len(blob),
-                                'files': files})
+        return {'url': pack, 'bytes': len(blob), 'files': files}
+
+    for g in groups:
+        listed = members[g['name']]
+        entry = {'name': g['name'], 'fetch': g['fetch']}
+        if all(copies[copy_of(rel)[0]] == {1} for rel, _ in listed):
+            entry.update(pack_of(g, listed, ''))
+        else:
+            # One pack per density; the design-size one is also the group's own, for a page that
+            # does not choose.
+            entry['densities'] = {}
+            for d in DENSITIES:
+                chosen = [(rel, path) for rel, path in listed if reads_at(rel, d, copies)]
+                entry['densities'][str(d)] = pack_of(g, chosen, '' if d == 1 else f'@{d}x')
+            entry.update(entry['densities']['1'])
+        manifest_groups.append(entry)
     for name in PAGE_FILES:
         try:
             with open(os.path.join(args.out, name), 'rb') as f:
@@ -163,7 +205,8 @@ def main():
                           separators=(',', ':')).encode()
     write_if_changed(os.path.join(args.out, 'assets.json'), manifest)
 
-    served = PAGE_FILES + ['assets.json'] + [g['url'] for g in manifest_groups]
+    packs = sorted({p['url'] for g in manifest_groups for p in [g, *g.get('densities', {}).values()]})
+    served = PAGE_FILES + ['assets.json'] + packs
     digests = {}
     for name in served:
         with open(os.path.join(args.out, name), 'rb') as f:
@@ -188,7 +231,8 @@ def main():
         elif os.path.exists(path + '.gz'):
             os.remove(path + '.gz')
     print(f'stage_web: build {build_id}: ' + ', '.join(
-        f'{g["name"]} {g["bytes"]} bytes' for g in manifest_groups))
+        f'{g["name"]} {g["bytes"]} bytes' + ''.join(f' ({d}x {p["bytes"]})' for d, p in g.get('densities', {}).items())
+        for g in manifest_groups))
 
 
 if __name__ == '__main__':

@@ -14,7 +14,8 @@ public:
 
     // `name` is resolved through the search paths. PNG files and atlas containers ("*.ccz") are read.
     // At an art density above 1 the picture's copy for it is read where one ships
-    // ("JumpGame/GameUI@2x.pvr.ccz"), else the best lower one, down to `name` itself.
+    // ("JumpGame/GameUI@2x.pvr.ccz"), else the best lower one, down to `name` itself. (A browser
+    // fetches only the copies of the density this chooses: apps/web/boot.js applies the same rule.)
     // A missing or damaged file gives a log line naming it, a resource error, and null; so does a copy
     // whose size is not a whole multiple of its density. A copy the platform cannot take (larger than
     // the device's textures) gives way to the copy below it.
