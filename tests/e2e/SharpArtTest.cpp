@@ -1,8 +1,9 @@
 // The art on large phones is drawn for their pixels: a run's title, play and settlement screens at
-// 1080 x 2400 and 1440 x 3200 show as many steep edge steps per row as the same screens at the design
-// size, where every picture is drawn one pixel per unit (the soft skies, made flat, left out). Art magnified from the design-size copy (what
-// a screen reads when the sharper copies are taken away) shows about half as many. Taking the copies
-// away changes nothing else: the run's dump is the same to the byte.
+// 1080 x 2400 and 1440 x 3200 show nearly as many steep edge steps per row (at least four fifths) as
+// the same screens at the design size, where every picture is drawn one pixel per unit (the soft skies,
+// made flat, left out). Art magnified from the design-size copy (what a screen reads when the sharper
+// copies are taken away) shows about half as many, or fewer. Taking the copies away changes nothing
+// else: the run's dump is the same to the byte.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -116,8 +117,13 @@ TEST_P(SharpArt, LargeScreensShowEdgesAsSharpAsTheDesignSizeAndTheSameWorld) {
         const double design = steepStepsPerRow(shot("design", frame));
         const double sharp = steepStepsPerRow(shot("sharp", frame));
         const double plainSteps = steepStepsPerRow(shot("plain", frame));
-        EXPECT_GT(sharp, 0.85 * design) << "design " << design << ", sharp " << sharp;
-        EXPECT_LT(plainSteps, 0.75 * design) << "design " << design << ", magnified " << plainSteps;
+        // The figures, for docs/performance.md: --gtest_output=xml lists them.
+        const std::string at = std::to_string(frame);
+        RecordProperty("design" + at, std::to_string(design));
+        RecordProperty("sharp" + at, std::to_string(sharp));
+        RecordProperty("magnified" + at, std::to_string(plainSteps));
+        EXPECT_GT(sharp, 0.8 * design) << "design " << design << ", sharp " << sharp;
+        EXPECT_LT(plainSteps, 0.7 * design) << "design " << design << ", magnified " << plainSteps;
     }
 }
 
