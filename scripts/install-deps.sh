@@ -10,7 +10,8 @@ packages=(
   default-jdk-headless
   xvfb xauth
   clang-14 libclang-rt-14-dev
-  emscripten dpkg-dev tcl chromium
+  emscripten dpkg-dev tcl chromium lame binaryen python3
+  librsvg2-bin sox
 )
 # The web build's tests run under Node; a Node from elsewhere (with its own npm) is kept as it is.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi

@@ -2,6 +2,12 @@
 """Turns assets/ into Resources/: every SVG into a PNG, the atlas frames into the three sealed
 atlases, and the sound recipes into WAV and MP3 files. Called by tools/build_assets.sh.
 
+Pictures are rendered at every density in DENSITIES (texture pixels per design unit): the atlases
+as <atlas>.pvr.ccz, <atlas>@2x.pvr.ccz, <atlas>@3x.pvr.ccz under one frame list in design units,
+and the loose pictures as <name>.png, <name>@2x.png, ... The game reads the copy that fits its
+screen (engine/scene/ArtDensity.h). Skies and glows (SOFT_IMAGES) hold no edge a sharper copy would
+show, so they ship at design size only and save the memory.
+
 Progress is one line per file ("[12/97] svg assets/art/GameObject/heroJump.svg"); the first bad
 source stops the build with its file name. Output is stable: the same sources give the same bytes.
 """
@@ -17,6 +23,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sound_synth  # noqa: E402
 
 ATLASES = ["GameObject", "SettleLayer", "GameUI"]
+DENSITIES = [1, 2, 3]
+SOFT_IMAGES = {"bg0.svg", "bg1.svg", "bg2.svg", "light.svg"}
 
 
 class BuildError(Exception):
@@ -38,13 +46,23 @@ def png_size(path):
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
-def render_svg(src, dst):
-    want = svg_size(src)
-    r = subprocess.run(["rsvg-convert", "--format=png", "-o", dst, src], capture_output=True, text=True)
+def density_name(name, density):
+    """"bg.png" at 2 is "bg@2x.png"; density 1 is the name itself (as the engine's artDensityFileName)."""
+    if density == 1:
+        return name
+    dot = name.index(".")
+    return f"{name[:dot]}@{density}x{name[dot:]}"
+
+
+def render_svg(src, dst, density=1):
+    w, h = svg_size(src)
+    want = (w * density, h * density)
+    r = subprocess.run(["rsvg-convert", "--format=png", f"--zoom={density}", "-o", dst, src],
+                       capture_output=True, text=True)
     if r.returncode != 0:
         raise BuildError(f"{src}: rsvg-convert failed: {r.stderr.strip()}")
     if png_size(dst) != want:
-        raise BuildError(f"{src}: rendered {png_size(dst)} instead of {want}")
+        raise BuildError(f"{src}: rendered {png_size(dst)} instead of {want} at {density}x")
 
 
 def atlas_sources(art, atlas):
@@ -94,19 +112,27 @@ def main():
         rendered = {}
         for src in svgs:
             progress("svg", rel(src))
-            dst = os.path.join(work, rel(src).replace("/", "_") + ".png")
-            render_svg(src, dst)
-            rendered[src] = dst
+            rendered[src] = []
+            for density in DENSITIES:
+                dst = os.path.join(work, rel(src).replace("/", "_") + f"@{density}x.png")
+                render_svg(src, dst, density)
+                rendered[src].append(dst)
         for name in images:
             src = os.path.join(art, "images", name)
             progress("svg", rel(src))
-            render_svg(src, os.path.join(res_img, name[:-4] + ".png"))
+            for density in DENSITIES:
+                out = os.path.join(res_img, density_name(name[:-4] + ".png", density))
+                if name in SOFT_IMAGES and density > 1:
+                    if os.path.exists(out):
+                        os.remove(out)
+                    continue
+                render_svg(src, out, density)
         for atlas in ATLASES:
             progress("atlas", f"Resources/image/JumpGame/{atlas}.plist")
             listing = os.path.join(work, atlas + ".txt")
             with open(listing, "w", encoding="utf-8") as f:
                 for frame, src in atlas_sources(art, atlas):
-                    f.write(f"{frame}\t{rendered[src]}\n")
+                    f.write(frame + "".join("\t" + png for png in rendered[src]) + "\n")
             r = subprocess.run([args.atlaspack, "--key", args.key, "--list", listing, "--out-dir", res_img,
                                 "--name", atlas], capture_output=True, text=True)
             if r.returncode != 0:

@@ -14,7 +14,7 @@ need_frames() {  # atlas frame...
 hero="heroJumpWithMouth heroJump heroDropWithMouth heroDrop heroCircleWithMouth heroCircle"
 need_frames GameObject $hero normalBoard blankBoard boardLeft boardRight moveBoard smoke cloudBoard0 cloudBoard1 \
   mushroom0 mushroom1 mushroom2 crab0 crab1 bird0 bird1 bird2 smallMouth itemBg dragonFlyItem wingItem defenceBall \
-  dragonFlyColumn dragonFlyLeaf wing wing1 topBg pauseMenu itemCircle continue restart backMenu exitIcon downArrow \
+  dragonFlyColumn dragonFlyLeaf wing wing1 wingIcon topBg pauseMenu itemCircle continue restart backMenu exitIcon downArrow \
   recordFlag
 need_frames SettleLayer string rotateLight balloon balloonEye score-en score-zh settleBoard small42 enterNameDialog \
   comfirmBtn-en comfirmBtn-zh closeBtn editBg

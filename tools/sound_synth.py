@@ -21,7 +21,7 @@ import wave
 
 RATE = 44100
 EFFECT_PEAK_DB = -3.0
-MUSIC_PEAK_DB = -4.0
+MUSIC_PEAK_DB = -6.0
 MP3_KBPS = "112"
 
 
@@ -109,17 +109,44 @@ def note_freq(tok, where):
     return 440.0 * 2 ** ((semis - 69) / 12)
 
 
-def osc(wave_name, phase):
-    p = phase - math.floor(phase)
+# The voices are soft chip waves: each wave is built from its harmonics up to SOFT_TOP_HZ, every one
+# above the first weakened by a further SOFT_ROLLOFF per octave, so a "square" keeps its hollow chip
+# colour without the hard edges whose overtones buzz up to the top of the hearing range (and, above
+# half the sample rate, fold back down as notes that are not in the score).
+SOFT_TOP_HZ = 5000.0
+SOFT_ROLLOFF = 0.5  # amplitude factor per octave, on top of the wave's own 1/k or 1/k^2
+TABLE_SIZE = 2048
+_tables = {}
+
+
+def _harmonic(wave_name, k):
+    """The amplitude of harmonic k of a wave (Fourier series, peak about 1)."""
     if wave_name == "square":
-        return 1.0 if p < 0.5 else -1.0
-    if wave_name == "pulse":
-        return 1.0 if p < 0.25 else -1.0
+        return 4 / (math.pi * k) if k % 2 else 0.0
+    if wave_name == "pulse":  # 25% duty
+        return 4 / (math.pi * k) * math.sin(math.pi * k / 4)
     if wave_name == "triangle":
-        return 4 * p - 1 if p < 0.5 else 3 - 4 * p
+        return (8 / (math.pi * k) ** 2) * (1 if k % 4 == 1 else -1) if k % 2 else 0.0
     if wave_name == "saw":
-        return 2 * p - 1
-    return math.sin(2 * math.pi * p)
+        return 2 / (math.pi * k) * (1 if k % 2 else -1)
+    return 1.0 if k == 1 else 0.0
+
+
+def wave_table(wave_name, freq):
+    """One cycle of the soft wave for a note of `freq`, as TABLE_SIZE samples."""
+    top = max(1, int(SOFT_TOP_HZ // freq))
+    key = (wave_name, top)
+    if key not in _tables:
+        parts = [(k, _harmonic(wave_name, k) * SOFT_ROLLOFF ** math.log2(k)) for k in range(1, top + 1)]
+        parts = [(k, a) for k, a in parts if a]
+        _tables[key] = [sum(a * math.sin(2 * math.pi * k * i / TABLE_SIZE) for k, a in parts)
+                        for i in range(TABLE_SIZE)]
+    return _tables[key]
+
+
+def osc(table, phase):
+    p = phase - math.floor(phase)
+    return table[int(p * TABLE_SIZE)]
 
 
 class Noise:
@@ -210,6 +237,7 @@ def render_song(path):
         hold = int(dur * RATE * 0.92)
         rel = int(0.05 * RATE)
         ph, inc = 0.0, what / RATE
+        table = wave_table(wave_name, what)
         for i in range(hold + rel):
             t = i / RATE
             env = min(1.0, t / 0.004) * (0.55 + 0.45 * math.exp(-t / decay))
@@ -217,8 +245,26 @@ def render_song(path):
                 env *= 1.0 - (i - hold) / rel
             # a touch of vibrato on long notes keeps the square voices lively
             vib = 1.0 + (0.004 * math.sin(2 * math.pi * 5.5 * t) if t > 0.18 else 0.0)
-            buf[(s0 + i) % n] += vol * env * osc(wave_name, ph)
+            buf[(s0 + i) % n] += vol * env * osc(table, ph)
             ph += inc * vib
+    return soften(buf)
+
+
+def soften(buf, hz=6000.0):
+    """A gentle 12 dB per octave roll-off above `hz` over the whole loop (two one-pole stages). Each
+    stage runs round the loop twice and keeps the second lap, so its state at the seam is the one the
+    loop's own end leaves and the loop still repeats without a click."""
+    a = 1 - math.exp(-2 * math.pi * hz / RATE)
+    n = len(buf)
+    for _ in range(2):
+        y = 0.0
+        out = array.array("d", bytes(8 * n))
+        for lap in range(2):
+            for i in range(n):
+                y += a * (buf[i] - y)
+                if lap:
+                    out[i] = y
+        buf = out
     return buf
 
 
@@ -231,18 +277,19 @@ def render_drum(buf, s0, kind, noise, n):
             ph += f / RATE
             buf[(s0 + i) % n] += 0.55 * math.exp(-t / 0.05) * math.sin(2 * math.pi * ph)
     elif kind == "s":
-        ph = 0.0
+        ph, smooth = 0.0, 0.0
         for i in range(int(0.12 * RATE)):
             t = i / RATE
             ph += 190 / RATE
-            buf[(s0 + i) % n] += math.exp(-t / 0.04) * (0.22 * noise.next() + 0.12 * math.sin(2 * math.pi * ph))
+            smooth += 0.6 * (noise.next() - smooth)
+            buf[(s0 + i) % n] += math.exp(-t / 0.04) * (0.22 * smooth + 0.12 * math.sin(2 * math.pi * ph))
     elif kind == "h":
-        last = 0.0
+        # A soft tick: noise smoothed to below about 4 kHz, not the raw fizz of every sample.
+        smooth = 0.0
         for i in range(int(0.035 * RATE)):
             t = i / RATE
-            x = noise.next()
-            buf[(s0 + i) % n] += 0.09 * math.exp(-t / 0.01) * (x - last)
-            last = x
+            smooth += 0.45 * (noise.next() - smooth)
+            buf[(s0 + i) % n] += 0.08 * math.exp(-t / 0.012) * smooth
 
 
 def write_wav(path, buf, peak_db):

@@ -8,7 +8,9 @@
 #include "engine/app/View.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ArtDensity.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 
 AppDelegate::AppDelegate() = default;
 
@@ -19,12 +21,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (director->getOpenGLView() == nullptr) director->setOpenGLView(sprig::View::create("My Game"));
     // 640 wide whatever the device; the height follows its aspect ratio.
     director->getOpenGLView()->setDesignResolutionSize(640, 960, sprig::ResolutionPolicy::FIXED_WIDTH);
+    // The art ships at 1x, 2x and 3x: the copy read is the one drawn for this frame's pixels per unit.
+    sprig::TextureCache::getInstance().setArtDensity(
+        sprig::fittingArtDensity(director->getOpenGLView()->getScaleX()));
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
 
     // A missing or damaged atlas or picture stops the start here, before the first scene, rather than
-    // leaving holes in a game; the director holds the reason, naming the file.
-    if (AppCommon::appInit() && AppAssets::loadAll()) {
+    // leaving holes in a game; the director holds the reason, naming the file. The other screens' files
+    // load here too when they are already on hand (always, on the desktop); a browser still bringing
+    // them in loads them when a screen that needs them is opened (PlayFilesGate).
+    if (AppCommon::appInit() && AppAssets::loadTitle() && (AppAssets::playArrival() < 1 || AppAssets::loadPlay())) {
         sprig::Scene* scene = GameStartLayer::createScene();
         director->runWithScene(scene);
     }

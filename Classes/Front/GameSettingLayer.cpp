@@ -173,7 +173,10 @@ void GameSettingLayer::onAcceleration(sprig::Acceleration* acceleration, sprig::
 void GameSettingLayer::update(float dt) {
     if (!previewHero_) return;
     previewHero_->update(dt);
-    if (previewBoard_ && previewHero_->getRect().intersectsRect(previewBoard_->getBoundingBox())) {
+    // One landing, one sound: the hero overlaps the board for a few frames of each bounce, and only the
+    // first finds it falling.
+    if (previewBoard_ && previewHero_->getVelocity().y <= 0.0f &&
+        previewHero_->getRect().intersectsRect(previewBoard_->getBoundingBox())) {
         GameSound::playEffect("normalBoard.wav");
         previewHero_->setVelocity(sprig::Vec2(previewHero_->getVelocity().x, kPreviewJumpSpeed));
     }

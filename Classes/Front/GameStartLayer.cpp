@@ -7,6 +7,7 @@
 #include "Front/FrontBackground.h"
 #include "Front/GameSettingLayer.h"
 #include "Front/HelpLayer1.h"
+#include "Front/PlayFilesGate.h"
 #include "Front/TitleSprite.h"
 #include "Game/Layers/EndGameMenuLayer.h"
 #include "Game/Layers/GameMainLayer.h"
@@ -236,19 +237,29 @@ void GameStartLayer::update(float) {
     }
 }
 
+// Every screen the title opens draws from the files a browser brings in after the title: each move
+// waits for them (PlayFilesGate), showing how far they have come.
 void GameStartLayer::startGame(sprig::Ref*) {
-    GameSound::playEffect("start_game.wav");
-    GameSound::stopMusic();
-    const bool showTips = sprig::KeyValueStore::getInstance().getBoolForKey("ShowTipKey", true);
-    sprig::Scene* next = showTips ? HelpLayer1::createScene() : GameMainLayer::createScene();
-    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, next));
+    PlayFilesGate::open(this, [] {
+        GameSound::playEffect("start_game.wav");
+        GameSound::stopMusic();
+        const bool showTips = sprig::KeyValueStore::getInstance().getBoolForKey("ShowTipKey", true);
+        sprig::Scene* next = showTips ? HelpLayer1::createScene() : GameMainLayer::createScene();
+        sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, next));
+    });
 }
 
 void GameStartLayer::goSettings(sprig::Ref*) {
-    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, GameSettingLayer::createScene()));
+    PlayFilesGate::open(this, [] {
+        sprig::Director::getInstance()->replaceScene(
+            sprig::TransitionFade::create(0.5f, GameSettingLayer::createScene()));
+    });
 }
 
 void GameStartLayer::onKeyReleased(sprig::KeyCode key, sprig::Event*) {
     if (key != sprig::KeyCode::Back || getChildByTag(kExitMenuTag)) return;
-    if (EndGameMenuLayer* menu = EndGameMenuLayer::create()) addChild(menu, 300, kExitMenuTag);
+    PlayFilesGate::open(this, [this] {
+        if (getChildByTag(kExitMenuTag)) return;
+        if (EndGameMenuLayer* menu = EndGameMenuLayer::create()) addChild(menu, 300, kExitMenuTag);
+    });
 }

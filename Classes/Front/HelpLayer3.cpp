@@ -46,8 +46,7 @@ void HelpLayer3::addWingBtn() {
     const float w = GameUtils::getVisibleWidth();
     sprig::Sprite* circle = sprig::Sprite::createWithSpriteFrameName("itemCircle.png");
     if (!circle) return;
-    if (sprig::Sprite* wing = sprig::Sprite::createWithSpriteFrameName("wingItem.png")) {
-        wing->setScale(2.0f);
+    if (sprig::Sprite* wing = sprig::Sprite::createWithSpriteFrameName("wingIcon.png")) {
         wing->setPosition(circle->getContentSize().width / 2, circle->getContentSize().height / 2);
         circle->addChild(wing);
     }

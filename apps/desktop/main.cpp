@@ -2,6 +2,9 @@
 // object when the game is built in; the engine demo otherwise (or with --demo).
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +33,23 @@ std::unique_ptr<sprig::Application> createApplication(bool demo) {
     return std::make_unique<DemoApp>();
 }
 
+// Pictures are decoded and converted in buffers of one to a few megabytes that live only while a
+// texture is made. With glibc's default, sliding thresholds each such buffer is mapped fresh and the
+// heap is handed back after it, so every picture of the start touches new pages. Buffers up to 16 MB
+// (every picture at 1x and 2x; a 3x atlas is mapped on its own) come from the heap, which keeps up to
+// 8 MB free at its top: the start reuses the same memory from one picture to the next, and gives back
+// what a screen leaves over.
+void keepPictureBuffersInTheHeap() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepPictureBuffersInTheHeap();
     // --demo belongs to this program, not to the runner: take it out before the runner reads the rest.
     std::vector<const char*> args;
     bool demo = false;

@@ -1,15 +1,22 @@
-// Starts the game on the page: the canvas sized to the window in the phone's shape, the saved files
-// brought in from the browser's storage, the address's query turned into the program's command line
-// (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH), then main.
+// Starts the game on the page: the canvas sized to the window in the phone's shape, the program and the
+// title's files downloaded (with a progress bar, and a retry button when a download fails), the saved
+// files brought in from the browser's storage, the address's query turned into the program's command
+// line (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH), then main. The rest of the
+// packed Resources/ comes in while the player looks at the title (see Assets below).
 // window.bop42 is what tests read: the frame count, the run's dump (the JSON --dump writes), whether
-// the saves have reached the browser's storage, the log.
+// the saves have reached the browser's storage, the log, the downloads.
 (function () {
   'use strict';
   var query = new URLSearchParams(location.search);
   var canvas = document.getElementById('canvas');
   var status = document.getElementById('status');
+  var statusLine = document.getElementById('status-line');
+  var statusBar = document.getElementById('status-bar');
+  var retryButton = document.getElementById('status-retry');
   var logLines = [];
   var run = 0;
+  // A scripted run starts with every file in place, so it plays as a native headless run does.
+  var scripted = query.has('input') || query.has('frames');
 
   // Put on the page once the run has started, so `window.bop42 && ...` waits for a run that can answer.
   var bop42 = {
@@ -18,6 +25,7 @@
     status: null,       // its exit status
     firstFrameMs: null, // milliseconds from the page's navigation to the first drawn frame
     log: logLines,      // every line the game logged
+    arrivedMs: {},      // when each group of files had arrived, in milliseconds from the navigation
     get frames() { return run ? Module._bop42_web_frames(run) : 0; },  // game frames stepped so far
     get frameMs() { return run ? Module._bop42_web_frame_ms(run) : 0; },  // the last animation frame's work
     get saved() { return !Module.sprigStorageSaving; },  // every change the game made is in the browser's storage
@@ -30,10 +38,185 @@
       return text;
     },
   };
+  window.bop42Page = bop42;  // the downloads can be watched before the run starts
 
   function say(line) {
     logLines.push(line);
     console.log(line);
+  }
+
+  // ---- what the page shows before the game draws ----
+  function showProgress(fraction) {
+    status.className = '';
+    statusLine.textContent = 'Loading… ' + Math.floor(fraction * 100) + '%';
+    statusBar.style.width = (fraction * 100).toFixed(1) + '%';
+  }
+  function showFailure(line, retry) {
+    status.style.display = '';
+    status.className = 'failed';
+    statusLine.textContent = line;
+    retryButton.hidden = !retry;
+    retryButton.onclick = retry ? function () {
+      retryButton.hidden = true;
+      status.className = '';
+      if (bop42.firstFrameMs !== null) status.style.display = 'none';
+      retry();
+    } : null;
+  }
+
+  // ---- downloads ----
+  // Each download reports its bytes as they come, and a failed one waits for the player's retry:
+  // `fetchBytes` resolves only with the whole file.
+  var progress = { have: {}, want: {} };
+  function updateProgress() {
+    var have = 0, want = 0;
+    Object.keys(progress.want).forEach(function (k) { want += progress.want[k]; have += Math.min(progress.have[k] || 0, progress.want[k]); });
+    if (want > 0 && bop42.firstFrameMs === null) showProgress(have / want);
+  }
+  var failures = [];
+  function retryAll() {
+    var waiting = failures;
+    failures = [];
+    waiting.forEach(function (again) { again(); });
+  }
+  function fetchBytes(url, key) {
+    return new Promise(function (resolve) {
+      var attempt = function () {
+        fetch(url, { cache: 'no-cache' }).then(function (response) {
+          if (!response.ok) throw new Error('HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
+          if (!response.body || !response.body.getReader) return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+          var reader = response.body.getReader(), parts = [], length = 0;
+          var pump = function () {
+            return reader.read().then(function (step) {
+              if (step.done) return;
+              parts.push(step.value);
+              length += step.value.length;
+              if (key) { progress.have[key] = length; updateProgress(); }
+              return pump();
+            });
+          };
+          return pump().then(function () {
+            var bytes = new Uint8Array(length), at = 0;
+            parts.forEach(function (p) { bytes.set(p, at); at += p.length; });
+            return bytes;
+          });
+        }).then(resolve, function (e) {
+          if (key) { progress.have[key] = 0; updateProgress(); }
+          say('LOAD: cannot download ' + url + ': ' + (e && e.message ? e.message : e));
+          failures.push(attempt);
+          showFailure('The game could not be downloaded (' + url + ': ' + (e && e.message ? e.message : e) +
+                      '). Check the connection and try again.', retryAll);
+        });
+      };
+      attempt();
+    });
+  }
+
+  // The first visit, before the service worker answers for the page: what the page fetched goes into
+  // the worker's cache, so nothing is downloaded twice (the worker checks each file against the build).
+  var firstVisit = !(navigator.serviceWorker && navigator.serviceWorker.controller);
+  var fetched = {};  // name -> { bytes, type }
+  function keep(name, bytes, type) { if (firstVisit) fetched[name] = { bytes: bytes, type: type }; }
+  function handOverToWorker(build) {
+    if (!('serviceWorker' in navigator) || scripted || !window.caches) return;
+    var cacheName = 'bop42-' + build;
+    var stored = caches.open(cacheName).then(function (cache) {
+      return Promise.all(Object.keys(fetched).map(function (name) {
+        var f = fetched[name];
+        return cache.put(name, new Response(f.bytes, { headers: { 'Content-Type': f.type } }));
+      }));
+    }).catch(function (e) { say('LOAD: cannot keep the files for offline play: ' + e); });
+    fetched = {};
+    stored.then(function () { return navigator.serviceWorker.ready; }).then(function (registration) {
+      // The worker keeps for offline play the files this page uses, not every density's packs.
+      var used = ['assets.json'].concat(Assets.groups.map(function (g) { return g.url; }));
+      if (registration.active) registration.active.postMessage({ type: 'bop42-loaded', files: used });
+    });
+  }
+
+  // ---- the packed Resources/ in groups (assets.json, written by the build) ----
+  // Every file of every group is in the memory file system from the start, so names resolve as on the
+  // desktop; a file of a group still on its way is empty until the group arrives. The game asks
+  // (sprig_web_asset_arrival) before it opens a screen drawn from such files, and waits.
+  var Assets = {
+    groups: [],
+    byPath: {},       // path -> group
+    fsReady: false,
+    ask: function (group) {
+      if (group.asked) return group.done;
+      group.asked = true;
+      progress.want[group.name] = group.bytes;
+      group.done = fetchBytes(group.url, group.name).then(function (bytes) {
+        if (bytes.length !== group.bytes) throw new Error(group.url + ' has ' + bytes.length + ' bytes, not ' + group.bytes);
+        group.bytes_ = bytes;
+        keep(group.url, bytes, 'application/octet-stream');
+        Assets.place(group);
+        return group;
+      });
+      return group.done;
+    },
+    place: function (group) {
+      if (!Assets.fsReady || !group.bytes_ || group.here) return;
+      var FS = Module.FS;
+      group.files.forEach(function (f) {
+        FS.writeFile(f.path, group.bytes_.subarray(f.offset, f.offset + f.size));
+      });
+      group.bytes_ = null;
+      group.here = true;
+      bop42.arrivedMs[group.name] = performance.now();
+    },
+    // Called once the runtime's file system exists.
+    mount: function () {
+      Assets.fsReady = true;
+      var FS = Module.FS;
+      Assets.groups.forEach(function (group) {
+        group.files.forEach(function (f) {
+          var dir = f.path.slice(0, f.path.lastIndexOf('/'));
+          FS.mkdirTree(dir);
+          if (!group.bytes_) FS.writeFile(f.path, new Uint8Array(0));
+        });
+        Assets.place(group);
+      });
+    },
+    arrival: function (path) {
+      var group = Assets.byPath[path];
+      if (!group) return -1;
+      if (group.here) return 1;
+      Assets.ask(group);
+      return group.bytes > 0 ? Math.min(0.999, (progress.have[group.name] || 0) / group.bytes) : 0;
+    },
+  };
+
+  // ---- the program ----
+  var manifest = fetchBytes('assets.json').then(function (bytes) {
+    var text = new TextDecoder().decode(bytes);
+    var m;
+    try { m = JSON.parse(text); } catch (e) { throw new Error('assets.json is not the game\'s list of files: ' + e.message); }
+    keep('assets.json', bytes, 'application/json');
+    // Of the art that ships at several densities, only the packs of this screen's density come.
+    var density = String(artDensityFor(frameSize().w));
+    m.groups.forEach(function (g) {
+      var chosen = g.densities && g.densities[density];
+      if (chosen) { g.url = chosen.url; g.bytes = chosen.bytes; g.files = chosen.files; }
+    });
+    Assets.groups = m.groups;
+    m.groups.forEach(function (g) { g.files.forEach(function (f) { Assets.byPath[f.path] = g; }); });
+    progress.want['bop42.js'] = m.program['bop42.js'];
+    progress.want['bop42.wasm'] = m.program['bop42.wasm'];
+    updateProgress();
+    return m;
+  });
+  var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm');
+  var programText = fetchBytes('bop42.js', 'bop42.js');
+
+  // The copy of the art the game reads on a frame `width` pixels wide (640 design units across): the
+  // rule of engine/scene/ArtDensity.h, which the page applies before the program runs so that it
+  // downloads that copy only. The smallest of 1x, 2x, 3x not magnified by more than 5%.
+  function artDensityFor(width) {
+    var scale = width / 640;
+    if (!(scale > 0)) return 1;
+    for (var d = 1; d < 3; ++d) if (scale <= d * 1.05) return d;
+    return 3;
   }
 
   // The phone's shape: as tall as the window, no wider than 3:4; sharp at the screen's pixel density.
@@ -49,7 +232,7 @@
   function place() {
     if (!frame) return;
     var w = window.innerWidth, h = window.innerHeight;
-    var scale = Math.min(w / frame.w, h / frame.h);
+    var scale = Math.min(w / Math.max(1, frame.w), h / Math.max(1, frame.h));
     var cssW = frame.w * scale, cssH = frame.h * scale;
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
@@ -93,8 +276,17 @@
     });
   }
 
-  function start() {
-    var scripted = query.has('input') || query.has('frames');
+  // The last line the program wrote about why it stopped ("bop42: bad --size ..."), for the page.
+  var lastComplaint = null;
+  function complain(line) {
+    say(line);
+    if (/^bop42: /.test(line)) lastComplaint = line.replace(/^bop42: /, '');
+  }
+  function startFailed(code) {
+    showFailure('The game could not start: ' + (lastComplaint || 'it stopped with status ' + code) + '.', null);
+  }
+
+  function start(m) {
     frame = frameSize();
     place();
     var args = ['--assets', '/Resources', '--size', frame.w + 'x' + frame.h];
@@ -104,7 +296,12 @@
       args.push('--data-dir', dataDir);
       var launch = function () {
         bop42.started = true;
-        Module.callMain(args);
+        var code = Module.callMain(args);
+        if (code && !bop42.done) startFailed(code);
+        // The rest comes in while the player looks at the title, in the build's order.
+        m.groups.filter(function (g) { return g.fetch === 'later'; })
+          .reduce(function (before, g) { return before.then(function () { return Assets.ask(g); }); }, Promise.resolve())
+          .then(function () { handOverToWorker(m.build); });
       };
       if (!query.has('input')) { launch(); return; }
       fetchInput(query.get('input'), function (file) { args.push('--input', file); launch(); });
@@ -113,29 +310,65 @@
     if (scripted) { Module.FS.mkdir('/run-data'); go('/run-data/'); } else openSaves(function (dir) { go(dir + '/'); });
   }
 
-  window.Module = {
-    canvas: canvas,
-    print: say,
-    printErr: say,
-    onRuntimeInitialized: start,
-    onRunStarted: function (ptr) {
-      run = ptr;
-      window.bop42 = bop42;
-    },
-    onFirstFrame: function () {
-      bop42.firstFrameMs = performance.now();
-      status.style.display = 'none';
-    },
-    onRunEnded: function (code) {
-      bop42.status = code;
-      bop42.done = true;
-    },
-    setStatus: function () {},
-  };
+  var runtimeReady = new Promise(function (resolve) {
+    window.Module = {
+      canvas: canvas,
+      print: say,
+      printErr: complain,
+      onRuntimeInitialized: resolve,
+      // The module is compiled from the bytes downloaded above, so its download shows progress and can
+      // be retried like the others.
+      instantiateWasm: function (imports, success) {
+        wasmBytes.then(function (bytes) {
+          return WebAssembly.instantiate(bytes, imports).then(function (result) {
+            keep('bop42.wasm', bytes, 'application/wasm');
+            success(result.instance, result.module);
+          });
+        }).catch(function (e) {
+          say('LOAD: cannot start bop42.wasm: ' + e);
+          showFailure('The game could not start: bop42.wasm is damaged (' + e.message + '). Reload to try again.', null);
+        });
+        return {};
+      },
+      onRunStarted: function (ptr) {
+        run = ptr;
+        window.bop42 = bop42;
+      },
+      onFirstFrame: function () {
+        bop42.firstFrameMs = performance.now();
+        if (status.className !== 'failed') status.style.display = 'none';
+      },
+      onRunEnded: function (code) {
+        bop42.status = code;
+        bop42.done = true;
+        if (code && bop42.firstFrameMs === null) startFailed(code);
+      },
+      setStatus: function () {},
+    };
+  });
 
-  if ('serviceWorker' in navigator && !query.has('input')) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('service-worker.js').catch(function (e) { console.log('service worker: ' + e); });
+  programText.then(function (bytes) {
+    var script = document.createElement('script');
+    script.text = new TextDecoder().decode(bytes);
+    document.head.appendChild(script);
+    keep('bop42.js', bytes, 'text/javascript');
+  });
+
+  manifest.then(function (m) {
+    // What main needs: the groups the title draws from (every group in a scripted run).
+    var needed = m.groups.filter(function (g) { return scripted ? g.fetch !== 'asked' : g.fetch === 'first'; });
+    var arrived = Promise.all(needed.map(function (g) { return Assets.ask(g); }));
+    return runtimeReady.then(function () {
+      Assets.mount();
+      return arrived;
+    }).then(function () {
+      Module.sprigAssets = Assets;
+      start(m);
     });
+  });
+
+  if ('serviceWorker' in navigator && !scripted) {
+    navigator.serviceWorker.register('service-worker.js', { updateViaCache: 'none' })
+      .catch(function (e) { console.log('service worker: ' + e); });
   }
 })();

@@ -1,28 +1,92 @@
-// Keeps a copy of the game so it starts offline after one visit. The network comes first, so a new
-// build is picked up at once when online; without a network the kept copy answers.
-const CACHE = 'bop42-v1';
-const FILES = ['./', 'index.html', 'boot.js', 'bop42.js', 'bop42.wasm', 'bop42.data', 'manifest.webmanifest',
-               'icon.svg', 'icon-192.png', 'icon-512.png'];
+// Keeps a copy of the game so it starts offline after one visit. The build writes in its name and the
+// size and SHA-256 of every file it serves (stage_web.py), so:
+// - the cache is named after the build: a new build's worker starts a new cache and drops the old
+//   ones, and an old copy is never served for ever;
+// - only the game's own good answers are kept: a captive portal's page, an error page or a file of
+//   another build never lands in the cache;
+// - the network comes first, asked to revalidate (a server that sends only Last-Modified cannot leave
+//   a stale guess in the browser's cache); a failed or non-OK answer falls back to the kept copy;
+// - nothing is downloaded twice on a first visit: the worker fetches nothing at install, the page puts
+//   what it fetched before the worker took over into the same cache, and the worker then checks those
+//   and fetches only the files still missing or wrong (the page itself, its icons).
+const BUILD = '/*BUILD*/';
+const CACHE = `bop42-${BUILD}`;
+const FILES = {/*FILES*/};
+const PAGE = 'index.html';
 
-self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
-});
+function fileName(url) {
+  const u = new URL(url);
+  const scope = new URL(self.registration.scope);
+  if (u.origin !== scope.origin || !u.pathname.startsWith(scope.pathname)) return null;
+  const name = u.pathname.slice(scope.pathname.length);
+  return name === '' ? PAGE : name;
+}
+
+async function sha256(buffer) {
+  const digest = await crypto.subtle.digest('SHA-256', buffer);
+  return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+// Whether `response` is this build's `name`, byte for byte.
+async function isOurs(name, response) {
+  const want = FILES[name];
+  if (!want || !response.ok || (response.type !== 'basic' && response.type !== 'default')) return false;
+  const bytes = await response.clone().arrayBuffer();
+  return bytes.byteLength === want.size && (await sha256(bytes)) === want.sha256;
+}
+
+async function keep(name, response) {
+  if (!(await isOurs(name, response))) return;
+  const cache = await caches.open(CACHE);
+  await cache.put(name, response);
+}
+
+// Every file the page uses, or only `used` of them: the page names the packs of its own density.
+async function fetchMissing(used) {
+  const cache = await caches.open(CACHE);
+  const names = Array.isArray(used) ? Object.keys(FILES).filter((n) => !n.startsWith('assets/') || used.includes(n))
+    : Object.keys(FILES).filter((n) => !/@\dx\.pack$/.test(n));
+  for (const name of names) {
+    const copy = await cache.match(name);
+    if (copy && (await isOurs(name, copy))) continue;
+    try {
+      await keep(name, await fetch(name, { cache: 'no-cache' }));
+    } catch {
+      // offline: the next visit tries again
+    }
+  }
+}
+
+self.addEventListener('install', () => self.skipWaiting());
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n))))
+    .then((names) => Promise.all(names.filter((n) => n.startsWith('bop42-') && n !== CACHE).map((n) => caches.delete(n))))
     .then(() => self.clients.claim()));
+});
+
+// The page says when it has put its own downloads in the cache (or has none to put).
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.type === 'bop42-loaded') event.waitUntil(fetchMissing(event.data.files));
 });
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(fetch(request).then((response) => {
-    if (response.ok) {
-      const copy = response.clone();
-      caches.open(CACHE).then((cache) => cache.put(request, copy));
+  if (request.method !== 'GET') return;
+  const name = fileName(request.url);
+  if (name === null || !(name in FILES)) return;
+  event.respondWith((async () => {
+    const kept = () => caches.open(CACHE).then((cache) => cache.match(name));
+    let response;
+    try {
+      response = await fetch(request.url, { cache: 'no-cache', credentials: 'same-origin' });
+    } catch (e) {
+      const copy = await kept();
+      if (copy) return copy;
+      throw e;
     }
+    if (!response.ok) return (await kept()) || response;
+    event.waitUntil(keep(name, response.clone()).catch(() => {}));
     return response;
-  }).catch(() => caches.match(request, { ignoreSearch: true })
-    .then((kept) => kept || caches.match('index.html'))));
+  })());
 });

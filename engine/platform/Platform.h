@@ -124,6 +124,12 @@ public:
     // called for window runs; a backend with no way to show one leaves it out.
     virtual void showErrorMessage(const std::string& message) { (void)message; }
 
+    // Where the asset root arrives in pieces (a browser downloads the title's files first and the rest
+    // while the title is shown): how far the file at `fullPath` has come, from 0 to 1 (1: on hand), and
+    // asking for one still missing starts its download. -1 for a file the platform does not bring in
+    // pieces, which is every file where the asset root is on disk.
+    virtual float assetArrival(const std::string& fullPath) { (void)fullPath; return -1; }
+
     // Real time in seconds (monotonic), used only to pace a window run; headless runs never read it.
     virtual double nowSeconds() = 0;
     virtual void sleepSeconds(double seconds) = 0;

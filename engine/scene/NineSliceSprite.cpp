@@ -43,7 +43,7 @@ bool NineSliceSprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capIns
     return true;
 }
 
-Size NineSliceSprite::getOriginalSize() const { return frame_ ? frame_->getRectInPixels().size : Size(); }
+Size NineSliceSprite::getOriginalSize() const { return frame_ ? frame_->getRect().size : Size(); }
 
 void NineSliceSprite::setCapInsets(const Rect& capInsets) {
     const Size s = getOriginalSize();
@@ -62,13 +62,13 @@ void NineSliceSprite::setCapInsets(const Rect& capInsets) {
 void NineSliceSprite::draw(RenderList& list, const AffineTransform& nodeToWorld, float opacity) {
     if (!frame_) return;
     const Texture2D* texture = frame_->getTexture();
-    const float tw = static_cast<float>(texture->getPixelsWide());
-    const float th = static_cast<float>(texture->getPixelsHigh());
+    const float tw = texture->getContentSize().width;
+    const float th = texture->getContentSize().height;
     if (tw <= 0 || th <= 0) return;
-    const Rect& r = frame_->getRectInPixels();
+    const Rect& r = frame_->getRect();
     const Size& size = getContentSize();
 
-    // Borders in frame pixels; when the node is smaller than both borders, they shrink in proportion.
+    // Borders in design units; when the node is smaller than both borders, they shrink in proportion.
     float left = insets_.getMinX(), right = r.size.width - insets_.getMaxX();
     float top = insets_.getMinY(), bottom = r.size.height - insets_.getMaxY();
     if (left + right > size.width && left + right > 0) {

@@ -90,9 +90,9 @@ void Sprite::draw(RenderList& list, const AffineTransform& nodeToWorld, float op
     if (!frame_) return;
     const Size& size = getContentSize();
     const Texture2D* texture = frame_->getTexture();
-    const Rect& r = frame_->getRectInPixels();
-    const float tw = static_cast<float>(texture->getPixelsWide());
-    const float th = static_cast<float>(texture->getPixelsHigh());
+    const Rect& r = frame_->getRect();
+    const float tw = texture->getContentSize().width;
+    const float th = texture->getContentSize().height;
     addQuad(list, nodeToWorld, Rect(0, 0, size.width, size.height), texture->getId(), r.getMinX() / tw,
             r.getMinY() / th, r.getMaxX() / tw, r.getMaxY() / th, color_, opacity);
 }

@@ -10,13 +10,13 @@ namespace sprig {
 // A named region of a texture: one picture of an atlas, or a whole image file.
 class SpriteFrame : public Ref {
 public:
-    static SpriteFrame* create(Texture2D* texture, const Rect& rectInPixels, const std::string& name,
+    static SpriteFrame* create(Texture2D* texture, const Rect& rect, const std::string& name,
                                bool rotated = false, const Vec2& offset = Vec2(), const Size& originalSize = Size());
     ~SpriteFrame() override;
 
     Texture2D* getTexture() const { return texture_; }
-    // The region in texture pixels, origin at the top-left of the texture.
-    const Rect& getRectInPixels() const { return rect_; }
+    // The region in the texture's design units (its pixels at density 1), origin at its top-left.
+    const Rect& getRect() const { return rect_; }
     bool isRotated() const { return rotated_; }
     const Vec2& getOffset() const { return offset_; }
     const Size& getOriginalSize() const { return originalSize_; }

@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ArtDensity.h"
 #include "engine/scene/TextureCache.h"
 
 namespace sprig {
@@ -31,10 +32,22 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     }
     Texture2D* texture = TextureCache::getInstance().addImage(textureFile);
     if (!texture) return false;  // TextureCache reported it
+    // The frames are placed in design units on a texture of the list's size; a copy at another density
+    // must cover the same design size, or every frame would show a piece of its neighbour.
+    const Size& listed = parsed->second.textureSize;
+    if (texture->getContentSize() != listed) {
+        const Size got = texture->getContentSize();
+        Director::getInstance()->reportResourceError(
+            "ATLAS: " + artDensityFileName(textureFile, texture->getDensity()) + " covers " +
+            std::to_string(static_cast<int>(got.width)) + "x" + std::to_string(static_cast<int>(got.height)) +
+            " design units, but " + path + " places its frames on " + std::to_string(static_cast<int>(listed.width)) +
+            "x" + std::to_string(static_cast<int>(listed.height)));
+        return false;
+    }
     for (const FrameListEntry& e : parsed->second.frames) {
         auto known = frames_.find(e.name);
         if (known != frames_.end() && known->second->getTexture() == texture &&
-            known->second->getRectInPixels() == e.rect)
+            known->second->getRect() == e.rect)
             continue;
         SpriteFrame* frame = SpriteFrame::create(texture, e.rect, e.name, e.rotated, e.offset, e.sourceSize);
         if (frame) frames_[e.name] = frame;

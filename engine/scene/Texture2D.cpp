@@ -6,9 +6,9 @@
 
 namespace sprig {
 
-Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name) {
-    if (image.empty()) {
-        log("TEXTURE: %s is empty", name.c_str());
+Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name, int density) {
+    if (image.empty() || density < 1 || image.width % density != 0 || image.height % density != 0) {
+        log("TEXTURE: %s is empty or not a %dx picture (%dx%d)", name.c_str(), density, image.width, image.height);
         return nullptr;
     }
     Platform* platform = Director::getInstance()->getPlatform();
@@ -21,6 +21,7 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
     t->id_ = id;
     t->width_ = image.width;
     t->height_ = image.height;
+    t->density_ = density;
     t->name_ = name;
     t->autorelease();
     return t;

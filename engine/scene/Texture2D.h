@@ -1,5 +1,8 @@
 #pragma once
-// A picture uploaded to the platform. One texture pixel is one design unit for the game's art.
+// A picture uploaded to the platform. Its art is drawn at `density` texture pixels per design unit
+// (engine/scene/ArtDensity.h): 1 for a copy at design size, 2 or 3 for the sharper copies of the same
+// picture. Sizes and frame rectangles are in design units, the same at every density; only the
+// platform sees the pixels.
 #include <string>
 
 #include "engine/base/Image.h"
@@ -12,13 +15,18 @@ namespace sprig {
 class Texture2D : public Ref {
 public:
     // Null (and a log line) when the platform cannot take the picture.
-    static Texture2D* createWithImage(const Image& image, const std::string& name);
+    // `density` must divide the image's width and height (the caller checks it).
+    static Texture2D* createWithImage(const Image& image, const std::string& name, int density = 1);
     ~Texture2D() override;
 
     TextureId getId() const { return id_; }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    int getDensity() const { return density_; }
+    // In design units: the pixels divided by the density.
+    Size getContentSize() const {
+        return Size(static_cast<float>(width_ / density_), static_cast<float>(height_ / density_));
+    }
     const std::string& getName() const { return name_; }
 
 private:
@@ -26,6 +34,7 @@ private:
     TextureId id_ = 0;
     int width_ = 0;
     int height_ = 0;
+    int density_ = 1;
     std::string name_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/assets/AtlasContainer.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ArtDensity.h"
 
 namespace sprig {
 namespace {
@@ -24,7 +25,26 @@ TextureCache& TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
     FileUtils& files = FileUtils::getInstance();
-    std::string path = files.fullPathForFilename(name);
+    int density = artDensity_;
+    while (density > 1 && !files.isFileExist(artDensityFileName(name, density))) --density;
+    if (density < artDensity_)
+        log("IMAGE: %s has no %dx copy; reading the %dx one", name.c_str(), artDensity_, density);
+    for (;; --density) {
+        bool refused = false;
+        if (Texture2D* texture = readCopy(name, density, refused)) {
+            textures_[name] = texture;
+            return texture;
+        }
+        if (!refused || density == 1) return nullptr;
+        // A device whose textures cannot be that large still has the lower copies.
+        log("IMAGE: the %dx copy of %s is too large for this device; reading the %dx one", density, name.c_str(),
+            density - 1);
+    }
+}
+
+Texture2D* TextureCache::readCopy(const std::string& name, int density, bool& refused) {
+    FileUtils& files = FileUtils::getInstance();
+    std::string path = files.fullPathForFilename(artDensityFileName(name, density));
     if (path.empty()) {
         Director::getInstance()->reportResourceError("IMAGE: " + name + " not found in the search paths");
         return nullptr;
@@ -45,12 +65,17 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         Director::getInstance()->reportResourceError("IMAGE: " + path + ": " + error);
         return nullptr;
     }
-    Texture2D* texture = Texture2D::createWithImage(image, name);
-    if (!texture) {
-        Director::getInstance()->reportResourceError("TEXTURE: cannot create a texture for " + path);
+    if (image.width % density != 0 || image.height % density != 0) {
+        Director::getInstance()->reportResourceError("IMAGE: " + path + ": " + std::to_string(image.width) + "x" +
+                                                     std::to_string(image.height) + " is no " +
+                                                     std::to_string(density) + "x copy of a picture");
         return nullptr;
     }
-    textures_[name] = texture;
+    Texture2D* texture = Texture2D::createWithImage(image, name, density);
+    if (!texture && density == 1) {
+        Director::getInstance()->reportResourceError("TEXTURE: cannot create a texture for " + path);
+    }
+    refused = texture == nullptr;
     return texture;
 }
 
@@ -67,5 +92,9 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
+
+void TextureCache::setArtDensity(int density) {
+    artDensity_ = density < 1 ? 1 : density > kMaxArtDensity ? kMaxArtDensity : density;
+}
 
 }  // namespace sprig

@@ -90,12 +90,12 @@ void Slider::placeThumb() {
 void Slider::draw(RenderList& list, const AffineTransform& nodeToWorld, float opacity) {
     if (!progress_) return;
     const Texture2D* texture = progress_->getTexture();
-    const float tw = static_cast<float>(texture->getPixelsWide());
-    const float th = static_cast<float>(texture->getPixelsHigh());
+    const float tw = texture->getContentSize().width;
+    const float th = texture->getContentSize().height;
     const float fraction = getFraction();
     if (tw <= 0 || th <= 0 || fraction <= 0) return;
     // The progress picture is centred on the track and shown from its left edge up to the value.
-    const Rect& r = progress_->getRectInPixels();
+    const Rect& r = progress_->getRect();
     const Size& size = getContentSize();
     const float x = (size.width - r.size.width) / 2;
     const float y = (size.height - r.size.height) / 2;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ std::vector<Atlas> atlases() {
         "cloudBoard0.png", "cloudBoard1.png", "mushroom0.png", "mushroom1.png", "mushroom2.png", "crab0.png",
         "crab1.png", "bird0.png", "bird1.png", "bird2.png", "smallMouth.png", "itemBg.png", "dragonFlyItem.png",
         "wingItem.png", "defenceBall.png", "dragonFlyColumn.png", "dragonFlyLeaf.png", "wing.png", "wing1.png",
-        "topBg.png", "pauseMenu.png", "itemCircle.png", "continue.png", "restart.png", "backMenu.png",
+        "wingIcon.png", "topBg.png", "pauseMenu.png", "itemCircle.png", "continue.png", "restart.png", "backMenu.png",
         "exitIcon.png", "downArrow.png", "recordFlag.png"};
     object.insert(object.end(), kHeroFrames.begin(), kHeroFrames.end());
     std::vector<std::string> settle = {"string.png", "rotateLight.png", "balloon.png", "balloonEye.png",
@@ -71,6 +72,7 @@ protected:
     void TearDown() override {
         SpriteFrameCache::getInstance().removeSpriteFrames();
         TextureCache::getInstance().removeAllTextures();
+        TextureCache::getInstance().setArtDensity(1);
         EngineTest::TearDown();
     }
     static FileUtils& files() { return FileUtils::getInstance(); }
@@ -82,6 +84,49 @@ TEST_F(ShippedAssetsTest, EveryAtlasOpensWithTheBuildKeyAndHoldsItsFrames) {
         ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas.plist, atlas.texture)) << atlas.plist;
         for (const std::string& frame : atlas.frames) {
             EXPECT_TRUE(SpriteFrameCache::getInstance().hasFrame(frame)) << frame << " in " << atlas.plist;
+        }
+    }
+    EXPECT_FALSE(Director::getInstance()->hasResourceError());
+}
+
+// The sharper copies open as the design-size art does, hold the same frames at the same design sizes,
+// and every picture with outlines has them; the soft skies and the glow ship at the design size only.
+TEST_F(ShippedAssetsTest, EveryCopyAt2xAnd3xOpensWithTheSameFramesAndSizes) {
+    std::map<std::string, Size> designSizes;
+    for (const Atlas& atlas : atlases()) {
+        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas.plist, atlas.texture)) << atlas.plist;
+        for (const std::string& frame : atlas.frames)
+            designSizes[frame] = SpriteFrameCache::getInstance().getSpriteFrameByName(frame)->getOriginalSize();
+    }
+    const std::pair<const char*, bool> pictures[] = {  // and whether it has sharper copies
+        {"JumpGame/bg.png", true},           {"JumpGame/accelerateTip.png", true}, {"JumpGame/arrowKeyTip.png", true},
+        {"JumpGame/sliderTrack.png", true},  {"JumpGame/sliderProgress.png", true}, {"JumpGame/sliderThumb.png", true},
+        {"JumpGame/bg0.png", false},         {"JumpGame/bg1.png", false},         {"JumpGame/bg2.png", false},
+        {"JumpGame/light.png", false},
+    };
+    std::map<std::string, Size> pictureSizes;
+    for (const auto& [picture, sharp] : pictures)
+        pictureSizes[picture] = TextureCache::getInstance().addImage(picture)->getContentSize();
+    for (int density : {2, 3}) {
+        SCOPED_TRACE(density);
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+        TextureCache::getInstance().setArtDensity(density);
+        for (const Atlas& atlas : atlases()) {
+            ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas.plist, atlas.texture))
+                << atlas.plist;
+            for (const std::string& frame : atlas.frames) {
+                sprig::SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrameByName(frame);
+                ASSERT_NE(f, nullptr) << frame;
+                EXPECT_EQ(f->getTexture()->getDensity(), density) << frame;
+                EXPECT_EQ(f->getOriginalSize(), designSizes[frame]) << frame;
+            }
+        }
+        for (const auto& [picture, sharp] : pictures) {
+            Texture2D* t = TextureCache::getInstance().addImage(picture);
+            ASSERT_NE(t, nullptr) << picture;
+            EXPECT_EQ(t->getDensity(), sharp ? density : 1) << picture;
+            EXPECT_EQ(t->getContentSize(), pictureSizes[picture]) << picture;
         }
     }
     EXPECT_FALSE(Director::getInstance()->hasResourceError());

@@ -25,6 +25,7 @@ struct AssetCase {
     Damage damage;
     int status;            // 3: stopped before the first scene; 0: played on
     const char* message;   // a fragment of the line that names the file
+    const char* size = "640x960";  // the frame, which picks the copy of the art that is read
 };
 
 const fs::path kPictures = fs::path("image") / "JumpGame";
@@ -81,6 +82,23 @@ const AssetCase kAssetCases[] = {
      "IMAGE: JumpGame/accelerateTip.png not found"},
     {"TruncatedSliderPicture", [](const fs::path& a) { truncate(a / kPictures / "sliderThumb.png", 60); }, 3,
      "IMAGE: %A/image/JumpGame/sliderThumb.png: cannot decode"},
+    // The sharper copies of the art, read on larger frames, are checked as the design-size ones are; a copy
+    // that does not ship is replaced by the best one below it.
+    {"TruncatedInterfaceAtlasAt2x", [](const fs::path& a) { truncate(a / kPictures / "GameUI@2x.pvr.ccz", 3000); }, 3,
+     "ATLAS: %A/image/JumpGame/GameUI@2x.pvr.ccz: truncated", "1080x2400"},
+    {"AtlasAt3xSealedWithAnotherKey",
+     [](const fs::path& a) { resealWithAnotherKey(a / kPictures / "SettleLayer@3x.pvr.ccz"); }, 3,
+     "ATLAS: %A/image/JumpGame/SettleLayer@3x.pvr.ccz: wrong key or damaged file", "1440x3200"},
+    {"AtlasAt2xOfAnotherDensity",
+     [](const fs::path& a) {
+         fs::copy_file(a / kPictures / "GameObject@3x.pvr.ccz", a / kPictures / "GameObject@2x.pvr.ccz",
+                       fs::copy_options::overwrite_existing);
+     },
+     3, "ATLAS: JumpGame/GameObject@2x.pvr.ccz covers ", "1080x2400"},  // 3/2 of the listed size
+    {"TruncatedTitleBackgroundAt3x", [](const fs::path& a) { truncate(a / kPictures / "bg@3x.png", 60); }, 3,
+     "IMAGE: %A/image/JumpGame/bg@3x.png: cannot decode", "1440x3200"},
+    {"MissingAtlasAt3x", [](const fs::path& a) { fs::remove(a / kPictures / "GameUI@3x.pvr.ccz"); }, 0,
+     "IMAGE: JumpGame/GameUI.pvr.ccz has no 3x copy; reading the 2x one", "1440x2160"},  // the design's shape
     // Sounds: the game goes on without them.
     {"MissingLandingSound", [](const fs::path& a) { fs::remove(a / "sound" / "normalBoard.wav"); }, 0,
      "AUDIO: sound normalBoard.wav not found in the search paths; going on without it"},
@@ -101,7 +119,9 @@ TEST_P(DamagedAssets, NameTheFileAndStopBeforeTheFirstSceneOrPlayOnWithout) {
     c.damage(assets);
     if (HasFatalFailure()) return;
 
-    const std::string play = std::string(e2e::kWorldRun) + " --input '" + e2e::worldScript() + "' --assets '" +
+    std::string world = e2e::kWorldRun;
+    world.replace(world.find("640x960"), 7, c.size);
+    const std::string play = world + " --input '" + e2e::worldScript() + "' --assets '" +
                              assets.string() + "' --data-dir data --dump d.json";
     const e2e::Outcome o = run(play);
     ASSERT_FALSE(o.timedOut) << "the run hung\n" << o.err;

@@ -210,6 +210,26 @@ TEST_F(SettingsTest, ThePreviewHeroThatDriftsOffItsBoardComesBackOverIt) {
     }
 }
 
+// The preview hero overlaps its board for a few frames of every bounce; the landing sounds once a
+// bounce, on the frame it is turned from falling to rising, never again while it rises through the board.
+TEST_F(SettingsTest, ThePreviewHerosLandingSoundsOnceABounce) {
+    GameSettingLayer* settings = openSettings();
+    JumpHero* hero = settings->getPreviewHero();
+    ASSERT_NE(hero, nullptr);
+    auto& audio = bop42test::platform().recordingAudio();
+    audio.clear();
+    int bounces = 0;
+    for (int tick = 0; tick < 10 * 60; ++tick) {
+        const float before = hero->getVelocity().y;
+        const int sounds = audio.count("playEffect", "normalBoard.wav");
+        step(1);
+        const bool bounced = before <= 0 && hero->getVelocity().y > 0;
+        bounces += bounced ? 1 : 0;
+        EXPECT_EQ(audio.count("playEffect", "normalBoard.wav") - sounds, bounced ? 1 : 0) << "tick " << tick;
+    }
+    EXPECT_GE(bounces, 5) << "the preview hero hardly bounced";
+}
+
 TEST_F(SettingsTest, TheLanguageButtonSwapsEnglishAndChineseAndLeavesOthersAlone) {
     struct Case {
         const char* before;

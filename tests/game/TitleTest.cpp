@@ -8,6 +8,7 @@
 #include "Front/GameSettingLayer.h"
 #include "Front/GameStartLayer.h"
 #include "Front/HelpLayer1.h"
+#include "Front/PlayFilesGate.h"
 #include "Front/TitleSprite.h"
 #include "Game/Layers/GameMainLayer.h"
 #include "Game/Layers/Mouth.h"
@@ -201,6 +202,57 @@ TEST_F(TitleTest, TheBackKeyOpensOneExitMenu) {
     for (sprig::Node* child : title->getChildren()) menus += child->getTag() == GameStartLayer::kExitMenuTag;
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(title->getChildByTag(GameStartLayer::kExitMenuTag)->getLocalZOrder(), 300);
+}
+
+// A browser brings the other screens' files in while the title is shown: each move the title offers
+// waits for them with a bar that fills as they come, and happens in the frame they are all here.
+TEST_F(TitleTest, EveryMoveWaitsVisiblyForFilesStillOnTheirWay) {
+    enum class Move { Start, Settings, BackKey };
+    struct Case {
+        const char* name;
+        Move move;
+    };
+    const Case cases[] = {{"start", Move::Start}, {"settings", Move::Settings}, {"back key", Move::BackKey}};
+    auto make = [this](Move move, GameStartLayer* title) {
+        if (move == Move::Start) title->startGame(nullptr);
+        else if (move == Move::Settings) title->goSettings(nullptr);
+        else releaseBackKey();
+    };
+    auto made = [this](Move move, GameStartLayer* title) {
+        if (move == Move::Start) return runningLayer<HelpLayer1>() != nullptr;
+        if (move == Move::Settings) return runningLayer<GameSettingLayer>() != nullptr;
+        return title->getChildByTag(GameStartLayer::kExitMenuTag) != nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().deleteValueForKey("ShowTipKey");
+        bop42test::platform().setAssetArrival(0.25f);
+        GameStartLayer* title = openTitle();
+        title->retain();
+        audio().clear();
+        make(c.move, title);
+        step(45);
+        EXPECT_FALSE(made(c.move, title)) << "moved before the files were here";
+        EXPECT_EQ(audio().count("playEffect", "start_game.wav"), 0);
+        auto* gate = dynamic_cast<PlayFilesGate*>(title->getChildByTag(PlayFilesGate::kTag));
+        ASSERT_NE(gate, nullptr) << "no progress bar while waiting";
+        make(c.move, title);  // asked again while it waits: still one bar
+        int bars = 0;
+        for (sprig::Node* child : title->getChildren()) bars += child->getTag() == PlayFilesGate::kTag;
+        EXPECT_EQ(bars, 1);
+        float filled = 0;  // the bar's fill is drawn above its track
+        for (sprig::Node* part : gate->getChildren()) {
+            if (part->getLocalZOrder() == 1) filled = part->getContentSize().width;
+        }
+        EXPECT_NEAR(filled, 0.25f * 240, 1.0f);
+
+        bop42test::platform().setAssetArrival(1);
+        step(1);
+        EXPECT_EQ(title->getChildByTag(PlayFilesGate::kTag), nullptr);
+        step(45);
+        EXPECT_TRUE(made(c.move, title)) << "did not move once the files were here";
+        title->release();
+    }
 }
 
 }  // namespace

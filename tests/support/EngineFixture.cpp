@@ -38,6 +38,7 @@ void EngineTest::SetUp() {
     installTestPlatform();
     sprig::Director::getInstance()->reset();
     platform().recordingAudio().clear();
+    platform().setAssetArrival(-1);
     platform().setMotionSensor(true);
 }
 

@@ -100,6 +100,32 @@ test('the page loads without a console error and shows the title, like the nativ
   }
 });
 
+test('a phone at devicePixelRatio 3 downloads only the art of its density, and its title is the native one', async () => {
+  // 390 x 844 points at 3 pixels a point: a frame 1170 pixels wide, 1.83 pixels per design unit, the 2x art.
+  const context = await phoneContext(browser, { deviceScaleFactor: 3 });
+  try {
+    const { page, errors } = await openPhone(context);
+    const packs = [];
+    page.on('request', (r) => { if (r.url().endsWith('.pack')) packs.push(path.basename(new URL(r.url()).pathname)); });
+    await page.goto(served.url);
+    await waitForFrames(page, 90);
+    const size = await page.evaluate(() => ({ width: document.querySelector('canvas').width, height: document.querySelector('canvas').height }));
+    assert.deepEqual(size, { width: 1170, height: 2532 });
+    const shot = await page.locator('canvas').screenshot();
+    // The rest arrives while the title is shown.
+    await waitFor(page, 'every group of files', `(() => { const e = performance.getEntriesByType('resource');
+      return ['play@2x.pack', 'sound.pack'].every((p) => e.some((r) => r.name.endsWith('/' + p))); })()`);
+    assert.deepEqual([...new Set(packs)].sort(), ['play@2x.pack', 'sound.pack', 'title-music.pack', 'title@2x.pack']);
+    const native = path.join(scratch, 'title-dpr3.png');
+    nativeRun(['--size', '1170x2532', '--frames', '91', '--screenshot', `90:${native}`], path.join(scratch, 'title-dpr3.json'));
+    const picture = await comparePictures(context, readFileSync(native), shot);
+    assert.ok(picture.difference < 0.06, `the browser's title differs from the native one by ${picture.difference}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the same seed and input script leave the same scene and store as a native headless run', async () => {
   const frameCount = 2400;
   const [width, height] = [640, 960];

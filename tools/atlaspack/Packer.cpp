@@ -1,5 +1,7 @@
 #include "atlaspack/Packer.h"
 
+#include <algorithm>
+
 #include <stb/stb_rect_pack.h>
 
 namespace bop42tools {
@@ -37,16 +39,30 @@ bool packFrames(std::vector<PackItem>& items, int padding, int maxSide, PackResu
         }
         area += static_cast<long long>(item.width + padding) * (item.height + padding);
     }
-    // Grow the texture in power-of-two steps, width first, until everything fits.
-    for (int height = 16; height <= maxSide; height *= 2) {
-        for (int width = height; width <= maxSide && width <= height * 2; width *= 2) {
-            if (static_cast<long long>(width) * height < area) continue;
-            if (tryPack(items, padding, width, height)) {
+    // For each power-of-two width, the lowest height (in steps of 8) that takes every frame; the
+    // smallest area wins, the narrower texture on a tie. The packs are tried on a copy so the winner's
+    // places are the ones kept.
+    constexpr int kHeightStep = 8;
+    long long bestArea = -1;
+    std::vector<PackItem> best;
+    for (int width = 16; width <= maxSide; width *= 2) {
+        const int lowest = static_cast<int>(std::max<long long>(kHeightStep, (area + width - 1) / width));
+        for (int height = (lowest + kHeightStep - 1) / kHeightStep * kHeightStep; height <= maxSide;
+             height += kHeightStep) {
+            if (bestArea >= 0 && static_cast<long long>(width) * height >= bestArea) break;
+            std::vector<PackItem> trial = items;
+            if (tryPack(trial, padding, width, height)) {
+                bestArea = static_cast<long long>(width) * height;
+                best = std::move(trial);
                 result.width = width;
                 result.height = height;
-                return true;
+                break;
             }
         }
+    }
+    if (bestArea >= 0) {
+        items = std::move(best);
+        return true;
     }
     error = "the frames do not fit on a " + std::to_string(maxSide) + "x" + std::to_string(maxSide) + " texture";
     return false;

@@ -1,6 +1,8 @@
 #pragma once
-// Places the frames of one atlas on a texture: no rotation, a gap between frames, the smallest
-// power-of-two texture (up to the limit) that holds them all.
+// Places the frames of one atlas on a texture: no rotation, a gap between frames, the texture of
+// least area (up to the limit) that holds them all: a power-of-two width and a height in steps of 8.
+// Every backend samples atlases clamped and without mipmaps, so the height need not be a power of two,
+// and the texture memory is the frames' own, not up to twice that.
 #include <string>
 #include <vector>
 

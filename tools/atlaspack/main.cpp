@@ -2,8 +2,12 @@
 //
 //   atlaspack --key 0x..,0x..,0x..,0x.. --list frames.txt --out-dir Resources/image/JumpGame --name GameObject
 //
-// frames.txt holds one frame a line: the frame name, a tab, the PNG file. The tool writes <name>.plist
-// (texture name "<name>.pvr.ccz") and <name>.pvr.ccz. The same inputs always give the same bytes.
+// frames.txt holds one frame a line: the frame name, a tab, the PNG file at design size, and optionally
+// more tabs and PNG files of the same picture drawn at 2x, 3x, ... (every line lists the same number).
+// The tool writes <name>.plist (texture name "<name>.pvr.ccz", frames in design units) and
+// <name>.pvr.ccz, plus <name>@2x.pvr.ccz, ... for the sharper copies: each is the design-size texture's
+// layout with every position and size multiplied by its density, so the one frame list serves them all.
+// The same inputs always give the same bytes.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -26,9 +30,20 @@ constexpr int kMaxSide = 2048;
 
 struct Frame {
     std::string name;
-    std::string path;
-    sprig::Image image;
+    std::vector<std::string> paths;   // [0] design size, [d - 1] density d
+    std::vector<sprig::Image> images;
 };
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', start);
+        parts.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return parts;
+        start = tab + 1;
+    }
+}
 
 int fail(const std::string& message) {
     std::cerr << "atlaspack: " << message << "\n";
@@ -82,34 +97,40 @@ int main(int argc, char** argv) {
     while (std::getline(list, line)) {
         ++lineNo;
         if (line.empty() || line[0] == '#') continue;
-        std::size_t tab = line.find('\t');
-        if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
-            return fail(listPath + ":" + std::to_string(lineNo) + ": expected \"name<TAB>file\"");
-        Frame frame{line.substr(0, tab), line.substr(tab + 1), {}};
+        std::vector<std::string> parts = splitTabs(line);
+        const std::string where = listPath + ":" + std::to_string(lineNo) + ": ";
+        bool blank = false;
+        for (const std::string& p : parts) blank = blank || p.empty();
+        if (parts.size() < 2 || blank) return fail(where + "expected \"name<TAB>file[<TAB>file@2x...]\"");
+        Frame frame{parts[0], std::vector<std::string>(parts.begin() + 1, parts.end()), {}};
+        if (!frames.empty() && frame.paths.size() != frames.front().paths.size())
+            return fail(where + "every line lists the same number of densities");
         for (const Frame& other : frames)
             if (other.name == frame.name) return fail(listPath + ": frame " + frame.name + " is listed twice");
-        if (!loadPng(frame.path, frame.image, error)) return fail(error);
+        for (std::size_t d = 0; d < frame.paths.size(); ++d) {
+            sprig::Image image;
+            if (!loadPng(frame.paths[d], image, error)) return fail(error);
+            const int density = static_cast<int>(d) + 1;
+            if (d > 0 && (image.width != frame.images[0].width * density || image.height != frame.images[0].height * density))
+                return fail(frame.paths[d] + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                            " is not " + std::to_string(density) + " times " + frame.paths[0]);
+            frame.images.push_back(std::move(image));
+        }
         frames.push_back(std::move(frame));
     }
     if (frames.empty()) return fail(listPath + ": no frames");
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.name < b.name; });
 
     std::vector<bop42tools::PackItem> items;
-    for (const Frame& f : frames) items.push_back({f.image.width, f.image.height, 0, 0});
+    for (const Frame& f : frames) items.push_back({f.images[0].width, f.images[0].height, 0, 0});
     bop42tools::PackResult packed;
     if (!bop42tools::packFrames(items, kPadding, kMaxSide, packed, error)) return fail(name + ": " + error);
 
-    sprig::Image texture;
-    texture.width = packed.width;
-    texture.height = packed.height;
-    texture.rgba.assign(static_cast<std::size_t>(packed.width) * packed.height * 4, 0);
     sprig::FrameList frameList;
     frameList.textureFileName = name + ".pvr.ccz";
     frameList.textureSize = sprig::Size(static_cast<float>(packed.width), static_cast<float>(packed.height));
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const sprig::Image& img = frames[i].image;
-        for (int y = 0; y < img.height; ++y)
-            std::copy_n(img.pixel(0, y), static_cast<std::size_t>(img.width) * 4, texture.pixel(items[i].x, items[i].y + y));
+        const sprig::Image& img = frames[i].images[0];
         sprig::FrameListEntry entry;
         entry.name = frames[i].name;
         entry.rect = sprig::Rect(static_cast<float>(items[i].x), static_cast<float>(items[i].y),
@@ -117,15 +138,30 @@ int main(int argc, char** argv) {
         entry.sourceSize = sprig::Size(static_cast<float>(img.width), static_cast<float>(img.height));
         frameList.frames.push_back(entry);
     }
-
-    std::vector<std::uint8_t> sealed;
-    if (!sprig::encodeAtlasContainer(texture, key, sprig::atlasNonceFor(texture), sealed, error))
-        return fail(name + ": cannot seal the texture: " + error);
     const std::string base = outDir + "/" + name;
     const std::string plist = sprig::writeFrameList(frameList);
     if (!writeFile(base + ".plist", plist.data(), plist.size())) return fail(base + ".plist: cannot write");
-    if (!writeFile(base + ".pvr.ccz", sealed.data(), sealed.size())) return fail(base + ".pvr.ccz: cannot write");
+
+    const std::size_t densities = frames.front().paths.size();
+    for (std::size_t d = 0; d < densities; ++d) {
+        const int density = static_cast<int>(d) + 1;
+        sprig::Image texture;
+        texture.width = packed.width * density;
+        texture.height = packed.height * density;
+        texture.rgba.assign(static_cast<std::size_t>(texture.width) * texture.height * 4, 0);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const sprig::Image& img = frames[i].images[d];
+            for (int y = 0; y < img.height; ++y)
+                std::copy_n(img.pixel(0, y), static_cast<std::size_t>(img.width) * 4,
+                            texture.pixel(items[i].x * density, items[i].y * density + y));
+        }
+        std::vector<std::uint8_t> sealed;
+        if (!sprig::encodeAtlasContainer(texture, key, sprig::atlasNonceFor(texture), sealed, error))
+            return fail(name + ": cannot seal the texture: " + error);
+        const std::string file = density == 1 ? base + ".pvr.ccz" : base + "@" + std::to_string(density) + "x.pvr.ccz";
+        if (!writeFile(file, sealed.data(), sealed.size())) return fail(file + ": cannot write");
+    }
     std::cout << "atlaspack: " << name << ": " << frames.size() << " frames on " << packed.width << "x"
-              << packed.height << "\n";
+              << packed.height << " design units, " << densities << " densities\n";
     return 0;
 }

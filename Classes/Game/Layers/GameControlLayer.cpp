@@ -93,10 +93,9 @@ void GameControlLayer::addWingBtn() {
     auto* image = sprig::Sprite::createWithSpriteFrameName("itemCircle.png");
     if (!image) return;
     // The wing on the button says what it does, as on the tutorial's last page.
-    if (auto* wing = sprig::Sprite::createWithSpriteFrameName("wingItem.png")) {
+    if (auto* wing = sprig::Sprite::createWithSpriteFrameName("wingIcon.png")) {
         const sprig::Size circle = image->getContentSize();
         wing->setPosition(circle.width * 0.5f, circle.height * 0.5f);
-        wing->setScale(2.0f);
         image->addChild(wing);
     }
     auto* item = sprig::MenuItemSprite::create(image, image, [this](sprig::Ref* sender) { wingCallback(sender); });

@@ -135,8 +135,7 @@ void GameSettleLayer::initScoreBoard() {
     }
     if (auto* balloon = sprig::Sprite::createWithSpriteFrameName("balloon.png")) {
         addChild(balloon, 0);
-        balloon->setPosition(balloonAt);
-        balloon->setScale(2);
+        balloon->setPosition(balloonAt);  // drawn at the size it is shown
     }
     if (auto* eye = sprig::Sprite::createWithSpriteFrameName("balloonEye.png")) {
         addChild(eye, 0);

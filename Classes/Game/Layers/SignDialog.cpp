@@ -45,8 +45,7 @@ void SignDialog::initBgAndBtn() {
     const float h = GameUtils::getVisibleHeight();
     if (auto* frame = sprig::Sprite::createWithSpriteFrameName("enterNameDialog.png")) {
         addChild(frame, 0);
-        frame->setPosition(w * 0.5f, h * 0.5f);
-        frame->setScale(2);
+        frame->setPosition(w * 0.5f, h * 0.5f);  // drawn at the size it is shown
     }
 
     auto addButton = [this](sprig::Sprite* image, float x, float y) {

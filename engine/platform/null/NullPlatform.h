@@ -47,7 +47,10 @@ public:
     int frameWidth() const override { return width_; }
     int frameHeight() const override { return height_; }
     bool isHeadless() const override { return true; }
-    TextureId createTexture(const Image& image) override { return image.empty() ? 0 : nextTexture_++; }
+    TextureId createTexture(const Image& image) override {
+        const bool tooLarge = maxTextureSide_ > 0 && (image.width > maxTextureSide_ || image.height > maxTextureSide_);
+        return image.empty() || tooLarge ? 0 : nextTexture_++;
+    }
     void destroyTexture(TextureId) override {}
     void render(const RenderList& list) override { lastQuadCount_ = list.quads.size(); ++framesRendered_; }
     bool readPixels(Image&) override { return false; }
@@ -63,10 +66,15 @@ public:
     bool openUrl(const std::string& url) override { openedUrls_.push_back(url); return true; }
     double nowSeconds() override { return 0; }
     void sleepSeconds(double) override {}
+    float assetArrival(const std::string&) override { return assetArrival_; }
 
     void setFrameSize(int w, int h) { width_ = w; height_ = h; }
+    // Textures wider or higher than `side` are refused, as on a device with small textures (0: no limit).
+    void setMaxTextureSide(int side) { maxTextureSide_ = side; }
     void setLanguage(const std::string& code) { language_ = code; }
     void setMotionSensor(bool present) { motionSensor_ = present; }  // a phone has one
+    // How far every asset file has come, as a browser bringing them in reports it (-1: on disk, the default).
+    void setAssetArrival(float fraction) { assetArrival_ = fraction; }
     void queue(const InputEvent& event) { pending_.push_back(event); }
     RecordingAudio& recordingAudio() { return audio_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -77,6 +85,7 @@ public:
 private:
     int width_, height_;
     TextureId nextTexture_ = 1;
+    int maxTextureSide_ = 0;
     RecordingAudio audio_;
     std::vector<InputEvent> pending_;
     std::vector<std::string> openedUrls_;
@@ -84,6 +93,7 @@ private:
     bool textInput_ = false;
     bool accelerometer_ = false;
     bool motionSensor_ = true;
+    float assetArrival_ = -1;
     std::size_t lastQuadCount_ = 0;
     int framesRendered_ = 0;
 };

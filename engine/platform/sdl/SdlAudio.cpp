@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/MixLimiter.h"
 #include "engine/audio/SoundBookkeeping.h"
 #include "engine/base/Log.h"
 
@@ -50,11 +51,15 @@ private:
 
 class MixerAudio final : public AudioBackend {
 public:
-    MixerAudio() {
+    MixerAudio(int rate, int channels) : limiter_(rate, channels), channels_(channels) {
         Mix_AllocateChannels(kChannels);
         channelIds_.assign(kChannels, 0);
+        // The voices are summed in float, which holds a sum above full scale; the limiter brings it
+        // under before the device gets it.
+        Mix_SetPostMix(&MixerAudio::limit, this);
     }
     ~MixerAudio() override {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
@@ -138,6 +143,14 @@ private:
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> music_;
+    static void limit(void* self, Uint8* stream, int bytes) {
+        auto* audio = static_cast<MixerAudio*>(self);
+        audio->limiter_.process(reinterpret_cast<float*>(stream),
+                                static_cast<std::size_t>(bytes) / sizeof(float) / audio->channels_);
+    }
+
+    MixLimiter limiter_;  // touched only on the mixer's thread, in limit()
+    int channels_ = 2;
     std::vector<unsigned int> channelIds_;  // the effect id last started on each channel
     unsigned int nextId_ = 1;
     bool warnedPitch_ = false;
@@ -153,8 +166,20 @@ std::unique_ptr<AudioBackend> createSdlAudio(bool silent) {
         reason = SDL_GetError();
     } else {
         Mix_Init(MIX_INIT_MP3);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return std::make_unique<MixerAudio>();
-        reason = Mix_GetError();
+        // Float samples, so that voices summed past full scale reach the limiter whole.
+        if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0) {
+            int rate = 0, channels = 0;
+            Uint16 format = 0;
+            Mix_QuerySpec(&rate, &format, &channels);
+            if (format == AUDIO_F32SYS) {
+                log("AUDIO: mixing %d Hz, %d channels, float, limited to -1 dBFS", rate, channels);
+                return std::make_unique<MixerAudio>(rate, channels);
+            }
+            reason = "the mixer would not mix in float";
+            Mix_CloseAudio();
+        } else {
+            reason = Mix_GetError();
+        }
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

@@ -35,6 +35,12 @@ void sprig_web_audio_effects_stop();
 }
 
 extern "C" {
+// How far a file of the packed asset root has come (0..1, 1 on hand; asking starts its group's
+// download), or -1 for a file the page does not bring in pieces.
+float sprig_web_asset_arrival(const char* path);
+}
+
+extern "C" {
 // Sends the saved files that changed since the last call to the browser's persistent storage.
 void sprig_web_storage_flush();
 }

@@ -27,7 +27,7 @@ struct Malloced {
 class WebPlatform final : public Platform {
 public:
     explicit WebPlatform(const WebPlatformOptions& options)
-        : options_(options), audio_(createWebAudio(options.scripted)) {}
+        : options_(options), audio_(options.scripted) {}
 
     bool open(std::string& error) {
         if (!renderer_.open(options_.frameWidth, options_.frameHeight, error)) return false;
@@ -53,6 +53,7 @@ public:
     void pollEvents(std::vector<InputEvent>& out) override {
         const float dw = designWidth_ > 0 ? designWidth_ : static_cast<float>(options_.frameWidth);
         const float dh = designHeight_ > 0 ? designHeight_ : static_cast<float>(options_.frameHeight);
+        audio_.poll();
         float fields[6];
         for (int type; (type = sprig_web_next_event(fields)) >= 0;) {
             InputEvent ev;
@@ -101,7 +102,7 @@ public:
         return true;
     }
 
-    AudioBackend& audio() override { return *audio_; }
+    AudioBackend& audio() override { return audio_; }
 
     void startTextInput() override { sprig_web_set_text_input(1); }
     void stopTextInput() override { sprig_web_set_text_input(0); }
@@ -122,6 +123,8 @@ public:
         return sprig_web_open_url(url.c_str()) != 0;
     }
 
+    float assetArrival(const std::string& fullPath) override { return sprig_web_asset_arrival(fullPath.c_str()); }
+
     double nowSeconds() override { return emscripten_get_now() / 1000.0; }
     // The page cannot sleep: its frames come from the browser.
     void sleepSeconds(double) override {}
@@ -129,7 +132,7 @@ public:
 private:
     WebPlatformOptions options_;
     WebRenderer renderer_;
-    std::unique_ptr<AudioBackend> audio_;
+    WebAudio audio_;
     float designWidth_ = 0, designHeight_ = 0;
 };
 

@@ -254,7 +254,20 @@ mergeInto(LibraryManager.library, {
       var ctx = null;
       try { ctx = Ctx ? new Ctx() : null; } catch (e) { ctx = null; }
       if (!ctx) err('AUDIO: the browser gives no WebAudio; running silent');
-      SprigWeb.audio = { ctx: ctx, unlocked: false, buffers: {}, music: null, effects: {}, failed: {} };
+      // Music and effects meet in a limiter before the speakers, as on the desktop (MixLimiter): a hard
+      // knee at -3 dBFS and a steep ratio keep their sum under full scale (about -1 dBFS after the
+      // node's own make-up gain), so many sounds at once duck together instead of clipping.
+      var out = null;
+      if (ctx) {
+        out = ctx.createDynamicsCompressor();
+        out.threshold.value = -3;
+        out.knee.value = 0;
+        out.ratio.value = 20;
+        out.attack.value = 0.002;
+        out.release.value = 0.12;
+        out.connect(ctx.destination);
+      }
+      SprigWeb.audio = { ctx: ctx, out: out, unlocked: false, buffers: {}, music: null, effects: {}, failed: {} };
       return SprigWeb.audio;
     },
     audioLoad: function(path) {
@@ -302,7 +315,7 @@ mergeInto(LibraryManager.library, {
         var src = a.ctx.createBufferSource();
         src.buffer = buffer;
         src.loop = m.loop;
-        src.connect(a.ctx.destination);
+        src.connect(a.out);
         var offset = buffer.duration > 0 ? m.offset % buffer.duration : 0;
         src.start(0, offset);
         m.startedAt = a.ctx.currentTime - offset;
@@ -509,7 +522,7 @@ mergeInto(LibraryManager.library, {
       var volume = a.ctx.createGain();
       volume.gain.value = Math.max(0, Math.min(1, gain));
       node.connect(volume);
-      volume.connect(a.ctx.destination);
+      volume.connect(a.out);
       a.effects[id] = src;
       src.onended = function() { if (a.effects[id] === src) delete a.effects[id]; };
       src.start();

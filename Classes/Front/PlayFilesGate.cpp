@@ -1,0 +1,64 @@
+#include "Front/PlayFilesGate.h"
+
+#include <utility>
+
+#include "App/AppAssets.h"
+#include "Game/Utils/GameUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
+
+namespace {
+
+constexpr float kBarWidth = 240;
+constexpr float kBarHeight = 8;
+constexpr float kBarBottom = 24;  // above the bottom edge, below the title's character
+
+}  // namespace
+
+void PlayFilesGate::open(sprig::Node* screen, std::function<void()> then) {
+    if (auto* waiting = dynamic_cast<PlayFilesGate*>(screen->getChildByTag(kTag))) {
+        waiting->then_ = std::move(then);
+        return;
+    }
+    const float arrival = AppAssets::playArrival();
+    if (arrival >= 1) {
+        AppAssets::loadPlay();
+        then();
+        return;
+    }
+    auto* gate = sprig::createWithInit<PlayFilesGate>();
+    if (!gate) return;
+    gate->then_ = std::move(then);
+    gate->show(arrival);
+    screen->addChild(gate, 1000, kTag);
+    sprig::log("FILES: waiting for the game's pictures (%.0f%% here)", arrival * 100);
+}
+
+bool PlayFilesGate::init() {
+    if (!Node::init()) return false;
+    setPosition((GameUtils::getVisibleWidth() - kBarWidth) / 2, kBarBottom);
+    if (auto* track = sprig::LayerColor::create(sprig::Color4B(0, 0, 0, 110), kBarWidth, kBarHeight)) addChild(track);
+    fill_ = sprig::LayerColor::create(sprig::Color4B(255, 255, 255, 230), 0, kBarHeight);
+    if (fill_) addChild(fill_, 1);
+    scheduleUpdate();
+    return true;
+}
+
+void PlayFilesGate::show(float fraction) {
+    if (fill_) fill_->setContentSize(sprig::Size(kBarWidth * fraction, kBarHeight));
+}
+
+void PlayFilesGate::update(float) {
+    const float arrival = AppAssets::playArrival();
+    show(arrival);
+    if (arrival < 1) return;
+    sprig::log("FILES: the game's pictures are here");
+    AppAssets::loadPlay();
+    // The move may replace the screen this bar is on: keep the callback, leave, then call it.
+    std::function<void()> then = std::move(then_);
+    unscheduleUpdate();
+    retain();
+    removeFromParent();
+    then();
+    release();
+}

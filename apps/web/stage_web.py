@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Lays out what the page serves, after the program is linked.
+
+  stage_web.py --resources DIR --groups asset-groups.json --out BUILD_DIR --cache DIR
+
+- Resources/ goes into packs by group (assets/<group>.pack: the files one after another) and assets.json
+  says where each file lies, so the page fetches the title's files before main and the rest later.
+- Pictures that ship at several densities (bg.png, bg@2x.png, bg@3x.png: engine/scene/ArtDensity.h) are
+  packed once per density: a group's pack for density d holds, of each picture, only the copy the game
+  reads at d, so a page downloads the art of its own screen and nothing else (boot.js chooses d). A
+  copy belongs to the group of its design-size picture.
+- Sounds are packed as MP3 at 64 kbit/s mono (LAME): the browser's decoder reads the format from the
+  bytes, not the name, so the game asks for the same names as on the desktop, which keeps its own files.
+- service-worker.js gets the build's name (a digest of everything served) and each file's size and
+  SHA-256, so it keeps only the game's own responses, in a cache named after the build.
+- Every text or binary file that shrinks gets a .gz beside it, for servers that send precompressed files.
+Files whose bytes did not change are left alone, so a second run changes nothing.
+"""
+import argparse
+import gzip
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+SOUND_SUFFIXES = ('.wav', '.mp3', '.ogg')
+LAME_SETTINGS = ['-m', 'm', '-b', '64', '--quiet']
+# Served beside the packs; service-worker.js is made from its template here.
+PAGE_FILES = ['index.html', 'boot.js', 'bop42.js', 'bop42.wasm', 'manifest.webmanifest',
+              'icon.svg', 'icon-192.png', 'icon-512.png']
+COMPRESSED_SUFFIXES = ('.html', '.js', '.wasm', '.json', '.pack', '.webmanifest', '.svg')
+
+
+def fail(message):
+    print(f'stage_web: {message}', file=sys.stderr)
+    sys.exit(1)
+
+
+def write_if_changed(path, data):
+    try:
+        with open(path, 'rb') as f:
+            if f.read() == data:
+                return
+    except FileNotFoundError:
+        pass
+    tmp = path + '.tmp'
+    with open(tmp, 'wb') as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def pattern_regex(pattern):
+    """A file pattern as a regular expression: '**' matches across folders, '*' and '?' within one."""
+    out = ''
+    i = 0
+    while i < len(pattern):
+        if pattern.startswith('**', i):
+            out += '.*'
+            i += 2
+        elif pattern[i] == '*':
+            out += '[^/]*'
+            i += 1
+        elif pattern[i] == '?':
+            out += '[^/]'
+            i += 1
+        else:
+            out += re.escape(pattern[i])
+            i += 1
+    return re.compile(out + r'\Z')
+
+
+def group_of(rel, groups):
+    for group in groups:
+        if any(pattern_regex(p).match(rel) for p in group['files']):
+            return group
+    return None
+
+
+def web_sound(source, cache, lame):
+    """The sound's bytes as the page gets them: an MP3 made once per source and kept in `cache`."""
+    with open(source, 'rb') as f:
+        original = f.read()
+    key = hashlib.sha256(original + ' '.join(LAME_SETTINGS).encode()).hexdigest()
+    kept = os.path.join(cache, key + '.mp3')
+    if not os.path.exists(kept):
+        if not lame:
+            fail('lame is missing, needed to pack the sounds for the browser (scripts/install-deps.sh installs it)')
+        tmp = kept + '.tmp'
+        result = subprocess.run([lame, *LAME_SETTINGS, source, tmp], capture_output=True, text=True)
+        if result.returncode != 0:
+            fail(f'lame cannot encode {source}: {result.stderr.strip()}')
+        os.replace(tmp, kept)
+    with open(kept, 'rb') as f:
+        encoded = f.read()
+    # A sound that MP3 would not make smaller ships as it is.
+    return encoded if len(encoded) < len(original) else original
+
+
+DENSITIES = (1, 2, 3)
+COPY_NAME = re.compile(r'^(.*)@(\d)x(\.[^/]*)$')
+
+
+def copy_of(rel):
+    """('image/JumpGame/bg.png', 2) for 'image/JumpGame/bg@2x.png'; a design-size file is its own, at 1."""
+    m = COPY_NAME.match(rel)
+    return (m.group(1) + m.group(3), int(m.group(2))) if m else (rel, 1)
+
+
+def reads_at(rel, density, copies):
+    """Whether the game at `density` reads this file: of each picture, the highest copy at or below it
+    (as TextureCache::addImage chooses)."""
+    base, own = copy_of(rel)
+    return own == max(d for d in copies[base] if d <= density) if any(d <= density for d in copies[base]) else False
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--resources', required=True)
+    parser.add_argument('--groups', required=True)
+    parser.add_argument('--out', required=True)
+    parser.add_argument('--cache', required=True)
+    parser.add_argument('--worker', required=True, help='the service worker template')
+    args = parser.parse_args()
+
+    try:
+        with open(args.groups, encoding='utf-8') as f:
+            groups = json.load(f)['groups']
+    except (OSError, ValueError, KeyError) as e:
+        fail(f'cannot read the groups in {args.groups}: {e}')
+    names = [g['name'] for g in groups]
+    if len(set(names)) != len(names):
+        fail(f'{args.groups} names a group twice')
+    for g in groups:
+        if g.get('fetch') not in ('first', 'later', 'asked'):
+            fail(f'{args.groups}: group {g["name"]} fetches "{g.get("fetch")}", not first, later or asked')
+
+    os.makedirs(args.cache, exist_ok=True)
+    assets = os.path.join(args.out, 'assets')
+    os.makedirs(assets, exist_ok=True)
+    lame = shutil.which('lame')
+
+    members = {g['name']: [] for g in groups}
+    for top, dirs, files in os.walk(args.resources):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(top, name)
+            rel = os.path.relpath(path, args.resources).replace(os.sep, '/')
+            group = group_of(copy_of(rel)[0], groups)  # a picture's copies go with it
+            if group is None:
+                fail(f'Resources/{rel} is in no group of {args.groups}')
+            members[group['name']].append((rel, path))
+
+    copies = {}  # picture (its design-size name) -> the densities it ships at
+    for listed in members.values():
+        for rel, _ in listed:
+            base, density = copy_of(rel)
+            copies.setdefault(base, set()).add(density)
+
+    manifest_groups = []
+    build = hashlib.sha256()
+
+    def pack_of(g, listed, suffix):
+        blob = bytearray()
+        files = []
+        for rel, path in listed:
+            if rel.lower().endswith(SOUND_SUFFIXES):
+                data = web_sound(path, args.cache, lame)
+            else:
+                with open(path, 'rb') as f:
+                    data = f.read()
+            files.append({'path': '/Resources/' + rel, 'offset': len(blob), 'size': len(data)})
+            blob += data
+        pack = f'assets/{g["name"]}{suffix}.pack'
+        write_if_changed(os.path.join(args.out, pack), bytes(blob))
+        build.update(pack.encode() + hashlib.sha256(blob).digest())
+        return {'url': pack, 'bytes': len(blob), 'files': files}
+
+    for g in groups:
+        listed = members[g['name']]
+        entry = {'name': g['name'], 'fetch': g['fetch']}
+        if all(copies[copy_of(rel)[0]] == {1} for rel, _ in listed):
+            entry.update(pack_of(g, listed, ''))
+        else:
+            # One pack per density; the design-size one is also the group's own, for a page that
+            # does not choose.
+            entry['densities'] = {}
+            for d in DENSITIES:
+                chosen = [(rel, path) for rel, path in listed if reads_at(rel, d, copies)]
+                entry['densities'][str(d)] = pack_of(g, chosen, '' if d == 1 else f'@{d}x')
+            entry.update(entry['densities']['1'])
+        manifest_groups.append(entry)
+    for name in PAGE_FILES:
+        try:
+            with open(os.path.join(args.out, name), 'rb') as f:
+                build.update(name.encode() + hashlib.sha256(f.read()).digest())
+        except FileNotFoundError:
+            fail(f'no {name} in {args.out}')
+    build_id = build.hexdigest()[:16]
+
+    program = {name: os.path.getsize(os.path.join(args.out, name)) for name in ('bop42.js', 'bop42.wasm')}
+    manifest = json.dumps({'build': build_id, 'program': program, 'groups': manifest_groups},
+                          separators=(',', ':')).encode()
+    write_if_changed(os.path.join(args.out, 'assets.json'), manifest)
+
+    packs = sorted({p['url'] for g in manifest_groups for p in [g, *g.get('densities', {}).values()]})
+    served = PAGE_FILES + ['assets.json'] + packs
+    digests = {}
+    for name in served:
+        with open(os.path.join(args.out, name), 'rb') as f:
+            data = f.read()
+        digests[name] = {'size': len(data), 'sha256': hashlib.sha256(data).hexdigest()}
+    with open(args.worker, encoding='utf-8') as f:
+        worker = f.read()
+    if '/*BUILD*/' not in worker or '/*FILES*/' not in worker:
+        fail(f'{args.worker} has no /*BUILD*/ or /*FILES*/ mark')
+    worker = worker.replace("'/*BUILD*/'", json.dumps(build_id)).replace('{/*FILES*/}', json.dumps(digests, indent=1))
+    write_if_changed(os.path.join(args.out, 'service-worker.js'), worker.encode())
+
+    for name in served + ['service-worker.js']:
+        if not name.endswith(COMPRESSED_SUFFIXES):
+            continue
+        path = os.path.join(args.out, name)
+        with open(path, 'rb') as f:
+            data = f.read()
+        packed = gzip.compress(data, compresslevel=9, mtime=0)
+        if len(packed) < len(data):
+            write_if_changed(path + '.gz', packed)
+        elif os.path.exists(path + '.gz'):
+            os.remove(path + '.gz')
+    print(f'stage_web: build {build_id}: ' + ', '.join(
+        f'{g["name"]} {g["bytes"]} bytes' + ''.join(f' ({d}x {p["bytes"]})' for d, p in g.get('densities', {}).items())
+        for g in manifest_groups))
+
+
+if __name__ == '__main__':
+    main()
