@@ -7,6 +7,7 @@
 #include "Game/Boards/JumpBoard.h"
 #include "Game/Boards/NormalBoard.h"
 #include "Game/Hero/JumpHero.h"
+#include "Game/Utils/GameGlobal.h"
 #include "Game/Utils/GameUtils.h"
 #include "QoCCUtility/QoCCResourceString.h"
 #include "engine/app/Director.h"
@@ -69,6 +70,15 @@ void layFloor(sprig::Layer* page, std::deque<JumpBoard*>& boards) {
         boards.push_back(board);
         x += static_cast<float>(board->getWidth());
     }
+}
+
+float bounceRise() {
+    // Tick by tick as the hero moves: gravity first, then the step, until it starts to fall.
+    const float gravity = Singleton<GameGlobal>::instance()->getWorldVelocity().y;
+    if (gravity >= 0.0f) return 0.0f;
+    float rise = 0.0f;
+    for (float speed = NormalBoard::kBounceSpeed + gravity; speed > 0.0f; speed += gravity) rise += speed;
+    return rise;
 }
 
 void applyTilt(JumpHero* hero, const sprig::Acceleration& reading, float factor) {
