@@ -12,6 +12,7 @@
 #include "Game/Utils/GameGlobal.h"
 #include "Game/Utils/GameSound.h"
 #include "Game/Utils/GameUtils.h"
+#include "Game/Utils/PlayerName.h"
 #include "QoCCUtility/QoCCResourceString.h"
 #include "QoCCUtility/QoCCUtility.h"
 #include "engine/actions/BasicActions.h"
@@ -214,7 +215,8 @@ void GameSettleLayer::initScoreDetail() {
         add(score, 1);
         score->setAnchorPoint(sprig::Vec2(0.5f, 0.5f));
         score->setPosition(w * 0.5f, y);
-        auto* name = text(board[row].second);
+        // An older store may hold a name with a line break in it; the row draws it on one line.
+        auto* name = text(cleanPlayerName(board[row].second));
         add(name, 1);
         name->setAnchorPoint(sprig::Vec2(0, 0.5f));
         name->setPosition(kNameX, y);
