@@ -214,9 +214,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, QuitTest, ::testing::Values(Quit::ExitMenu, Quit:
                              return std::string(info.param == Quit::ExitMenu ? "ExitMenu" : "WindowClosed");
                          });
 
-TEST_F(SettleTest, SecondBackKeyAddsNoSecondExitMenu) {
+// The back key opens one exit menu, a second closes it as continue does, and the third opens one again.
+TEST_F(SettleTest, SecondBackKeyClosesTheExitMenuAndAddsNoSecond) {
     open(0);
     pressBack();
+    EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 1);
+    pressBack();
+    EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 0);
     pressBack();
     EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 1);
     EndGameMenuLayer* exit = settle_->getExitMenu();
