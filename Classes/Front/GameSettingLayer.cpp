@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "App/AppSettings.h"
+#include "Front/FeedbackNote.h"
 #include "Front/FrontAtlases.h"
 #include "Front/FrontBackground.h"
 #include "Front/GameStartLayer.h"
@@ -341,7 +342,13 @@ void GameSettingLayer::feedBackCallBack(sprig::Ref*) {
     const std::vector<std::string> recipients{AppSettings::feekbackEmail()};
     const std::string subject = "[" + AppSettings::appNameInStore() + " V" + qo::QoCCUtility::getBundleVersion() +
                                 "] - " + localText("suggestLabel");
-    qo::QoCCUtility::sendEmail(recipients, subject, "");
+    if (qo::QoCCUtility::sendEmail(recipients, subject, "")) return;
+    // No mail program took it: the player can still write to the address by hand.
+    if (!getChildByTag(FeedbackNote::kTag)) {
+        if (FeedbackNote* note = FeedbackNote::create(recipients.front())) {
+            addChild(note, FeedbackNote::kZOrder, FeedbackNote::kTag);
+        }
+    }
 }
 
 void GameSettingLayer::helpCallBack(sprig::Ref*) {

@@ -68,6 +68,7 @@ bool GameSettleLayer::init() {
 
     const int lastScore = sprig::KeyValueStore::getInstance().getIntegerForKey("LastScoreKey", 0);
     qualifies_ = TotalScore > lastScore;
+    newBest_ = TotalScore > sprig::KeyValueStore::getInstance().getIntegerForKey("FirstScoreKey", 0);
     if (qualifies_) {
         auto* popIn = sprig::Sequence::create(
             {sprig::DelayTime::create(0.6f), sprig::CallFunc::create([this] { initSignDialog(); })});
@@ -152,6 +153,18 @@ void GameSettleLayer::initScoreBoard() {
                                                      sprig::TextHAlignment::LEFT, sprig::TextVAlignment::TOP);
     addChild(score, 0);
     score->setPosition(w * 0.5f, h * 0.5f + 268);
+    if (newBest_) addBestScoreLabel(score->getPosition());
+}
+
+// A score above the best one on the board says so, under the number on the balloon.
+void GameSettleLayer::addBestScoreLabel(const sprig::Vec2& scoreAt) {
+    auto* best = sprig::Label::createWithSystemFont(qo::QoCCResourceString::shared()->getUserLocString("highScoreLabel"),
+                                                    "Arial", 36);
+    addChild(best, 0, kBestScoreTag);
+    best->setColor(sprig::Color3B(255, 232, 92));
+    best->enableShadow();
+    best->setPosition(scoreAt.x, scoreAt.y - 62);
+    best->setFitWidth(230);  // inside the balloon in every language
 }
 
 void GameSettleLayer::initTwoLines() {
