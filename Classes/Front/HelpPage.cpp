@@ -1,5 +1,6 @@
 #include "Front/HelpPage.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "Front/FrontAtlases.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr std::size_t kMaxBoardsPerTick = 11;
 constexpr int kFloorBoards = 6;
 constexpr float kFloorStartX = 28.0f;
+constexpr float kCaptionTopMargin = 16.0f;
 
 }  // namespace
 
@@ -52,7 +54,10 @@ sprig::Label* addCaption(sprig::Layer* page, const char* key, float fontSize) {
     sprig::Label* label = sprig::Label::createWithSystemFont(
         qo::QoCCResourceString::shared()->getUserLocString(key), "Arial", fontSize, sprig::Size(0, 0),
         sprig::TextHAlignment::LEFT, sprig::TextVAlignment::TOP);
-    label->setPosition(GameUtils::getVisibleWidth() * 0.5f, GameUtils::getVisibleHeight() - 100);
+    // Its middle 100 under the top; a caption of many lines comes down so its box keeps clear of the edge.
+    const float h = GameUtils::getVisibleHeight();
+    const float halfHeight = label->getContentSize().height * 0.5f;
+    label->setPosition(GameUtils::getVisibleWidth() * 0.5f, std::min(h - 100, h - kCaptionTopMargin - halfHeight));
     label->enableShadow();  // white on a bright sky needs an edge to be read at a glance
     page->addChild(label, 0);
     return label;
