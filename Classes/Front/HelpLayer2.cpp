@@ -83,7 +83,7 @@ void HelpLayer2::placeTarget(Monster* monster) {
     const float boardHeight = static_cast<float>(targetBoard_->getHeight());
     float boardBottom = floorTop + helppage::bounceRise() + heroHeight + kReachClearance - boardHeight;
     if (label_) {
-        const float monsterTop = boardBottom + boardHeight + static_cast<float>(monster->getHeight());
+        const float monsterTop = boardBottom + boardHeight + Monster::kAboveBoard + static_cast<float>(monster->getHeight());
         const float floorY = boards_.front()->getPositionY();
         const float overlap =
             std::min(monsterTop + kCaptionGap - label_->getBoundingBox().getMinY(), floorY - kLowestFloorY);
@@ -95,8 +95,14 @@ void HelpLayer2::placeTarget(Monster* monster) {
         }
     }
     targetBoard_->setPosition(GameUtils::getVisibleWidth() * 0.5f, boardBottom);
-    monster->setPosition(
-        sprig::Vec2(targetBoard_->getPositionX(), targetBoard_->top() + monster->getHeight() * 0.5f));
+    standOnTarget(monster);
+}
+
+// As monsters stand on boards in the world.
+void HelpLayer2::standOnTarget(Monster* monster) {
+    monster->setPosition(sprig::Vec2(targetBoard_->getPositionX(),
+                                     static_cast<float>(targetBoard_->top()) + monster->getHeight() * 0.5f +
+                                         Monster::kAboveBoard));
 }
 
 // A monster that died some other way than by the mouth (the hero somehow reached it) leaves the page
@@ -110,7 +116,7 @@ void HelpLayer2::replaceLostMonsters() {
         if (!next) continue;
         monster->removeFromParent();
         addChild(next, 1);
-        next->setPosition(sprig::Vec2(targetBoard_->getPositionX(), targetBoard_->top() + next->getHeight() * 0.5f));
+        standOnTarget(next);
         monster = next;
     }
 }

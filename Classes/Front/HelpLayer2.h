@@ -49,6 +49,7 @@ public:
 
 private:
     void placeTarget(Monster* monster);
+    void standOnTarget(Monster* monster);
 
     JumpBoard* targetBoard_ = nullptr;  // the board the monster stands on, also in boards_
     sprig::Label* label_ = nullptr;

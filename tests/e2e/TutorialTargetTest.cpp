@@ -100,7 +100,10 @@ TEST_P(TutorialTarget, EveryKindOfPlayerReachesPageThree) {
             script += e2e::tapAt(kAimAt, *monster);
         }
         const JsonValue end = runTo(script, kCheckAt);
-        EXPECT_EQ(end.at("scene").string, "HelpLayer3");
+        // On page three, or past it: a tap anywhere may land on page three's wing button.
+        const std::string& scene = end.at("scene").string;
+        EXPECT_TRUE(scene == "HelpLayer3" || (scene == "GameMainLayer" && e2e::stored(end, "ShowTipKey") == "false"))
+            << scene;
     }
 }
 
