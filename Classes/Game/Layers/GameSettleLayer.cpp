@@ -32,6 +32,7 @@ namespace {
 constexpr int kSignDialogDelayTag = 7301;  // the 0.6 s wait before the name dialog pops in
 constexpr int kSignDialogZOrder = 100;
 constexpr float kNameX = 376;           // where a board row's name starts
+constexpr float kPlaceX = 112;          // where "1st" starts: clear of the plate's left rivets
 constexpr float kPlateRivetRoom = 24;   // from the plate's right edge to the end of a name
 
 std::string formatScore(int score) {
@@ -218,7 +219,7 @@ void GameSettleLayer::initScoreDetail() {
         auto* place = text(qo::QoCCResourceString::shared()->getUserLocString(kPlaceKeys[row]));
         add(place, 1);
         place->setAnchorPoint(sprig::Vec2(0, 0.5f));
-        place->setPosition(100, y);
+        place->setPosition(kPlaceX, y);
     }
 
     const auto board = Singleton<GameGlobal>::instance()->getAllScoreWithName();
