@@ -1,5 +1,6 @@
 #include "QoCCUtility/QoCCUtility.h"
 
+#include "engine/app/NotificationCenter.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 
@@ -56,11 +57,19 @@ std::string QoCCUtility::getBundleDisplayName() { return callStringGetter("getAp
 
 std::string QoCCUtility::getBundleVersion() { return callStringGetter("getAppVersionName"); }
 
-void QoCCUtility::sendEmail(const std::vector<std::string>& recipients, const std::string& subject,
+bool QoCCUtility::sendEmail(const std::vector<std::string>& recipients, const std::string& subject,
                             const std::string& body) {
-    if (recipients.empty()) return;
+    if (recipients.empty()) return false;
     auto method = findUtilityMethod("sendEmail", "([Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
-    if (method) method->callVoid({recipients, subject, body});
+    if (!method) return false;
+    // The Java method has no result; a device side that cannot hand the mail on says so while it runs.
+    bool notSent = false;
+    int listener = 0;  // any object of ours: the observer's identity for the call
+    auto& notifications = sprig::NotificationCenter::getInstance();
+    notifications.addObserver(&listener, kMailNotSentEvent, [&notSent](sprig::Ref*) { notSent = true; });
+    method->callVoid({recipients, subject, body});
+    notifications.removeObserver(&listener, kMailNotSentEvent);
+    return !notSent;
 }
 
 }  // namespace qo

@@ -23,9 +23,13 @@ public:
 
     static std::string getBundleDisplayName();
     static std::string getBundleVersion();
-    // Does nothing at all for an empty recipient list.
-    static void sendEmail(const std::vector<std::string>& recipients, const std::string& subject,
+    // Hands the mail to the device's mail composer. False when it could not: an empty recipient list
+    // (nothing is done at all), no Java method, or a device side that posted kMailNotSentEvent during
+    // the call (the desktop with no mail program); the caller then shows the address instead.
+    static bool sendEmail(const std::vector<std::string>& recipients, const std::string& subject,
                           const std::string& body);
+    // Posted by the device side while handing a mail over when no mail program took it.
+    static constexpr const char* kMailNotSentEvent = "QO_CC_EVENT_MAIL_NOT_SENT";
 };
 
 }  // namespace qo

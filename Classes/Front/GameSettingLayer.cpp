@@ -1,9 +1,11 @@
 #include "Front/GameSettingLayer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "App/AppSettings.h"
+#include "Front/FeedbackNote.h"
 #include "Front/FrontAtlases.h"
 #include "Front/FrontBackground.h"
 #include "Front/GameStartLayer.h"
@@ -25,6 +27,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -37,6 +41,9 @@ constexpr float kCaptionSize = 30.0f;
 constexpr float kBoardTextSize = 22.0f;
 // The preview hero's bounce off its board, the speed a plain board gives in the game.
 constexpr float kPreviewJumpSpeed = 25.0f;
+constexpr float kSliderRowAboveMiddle = 200.0f;  // the slider's plank, from the screen's middle
+constexpr float kBoardTopGap = 4.0f;             // between the version board's top and the screen's
+constexpr float kRopeEndInPlank = 12.0f;         // how far up behind the plank a rope ends
 
 std::string localText(const char* key) { return qo::QoCCResourceString::shared()->getUserLocString(key); }
 
@@ -65,14 +72,16 @@ bool GameSettingLayer::init() {
     const float w = GameUtils::getVisibleWidth();
     const float h = GameUtils::getVisibleHeight();
 
-    addFrontBackground(this, -2);
+    // Back to front: the sky, the preview's board, its hero, then everything else: the bouncing hero
+    // passes behind the rows it reaches instead of over their words.
+    addFrontBackground(this, -3);
     evaluationCaption_ = nullptr;
     helpCaption_ = nullptr;
 
     previewHero_ = JumpHero::createHero();
     if (previewHero_) {
         previewHero_->setPosition(w / 2, h / 4);
-        addChild(previewHero_, 1);
+        addChild(previewHero_, -1);
     }
 
     sprig::Device::setAccelerometerInterval(0.1f);
@@ -107,9 +116,10 @@ void GameSettingLayer::initIcon() {
     }
     sprig::Sprite* board = sprig::Sprite::createWithSpriteFrameName("gameVersion.png");
     if (!board) return;
-    board->setPosition(w * 0.5f, h * 0.5f + 318);
-    addChild(board);
     const sprig::Size size = board->getContentSize();
+    // On a short screen (4:3) the board comes down until its top is whole.
+    board->setPosition(w * 0.5f, std::min(h * 0.5f + 318, h - size.height * 0.5f - kBoardTopGap));
+    addChild(board);
     if (sprig::Sprite* icon = sprig::Sprite::createWithSpriteFrameName("Icon-120.png")) {
         icon->setPosition(80, 118);
         board->addChild(icon);
@@ -127,12 +137,12 @@ void GameSettingLayer::initIcon() {
 void GameSettingLayer::initSensitivity() {
     const float w = GameUtils::getVisibleWidth();
     const float h = GameUtils::getVisibleHeight();
-    const float y0 = h * 0.5f + 200;
+    const float y0 = h * 0.5f + kSliderRowAboveMiddle;
 
     previewBoard_ = sprig::Sprite::createWithSpriteFrameName("settingBoard.png");
     if (previewBoard_) {
-        previewBoard_->setPosition(w * 0.5f, 10);
-        addChild(previewBoard_);
+        previewBoard_->setPosition(w * 0.5f, 10);  // sunk a little into the bottom edge, as ground is
+        addChild(previewBoard_, -2);
     }
     if (sprig::Sprite* plate = sprig::Sprite::createWithSpriteFrameName("settleBoard.png")) {
         plate->setPosition(w * 0.5f, y0);
@@ -194,13 +204,18 @@ void GameSettingLayer::initContent() {
     const float h = GameUtils::getVisibleHeight();
     const sprig::Vec2 p(130, h * 0.5f + 100);
 
+    float sliderPlankBottom = h * 0.5f + kSliderRowAboveMiddle;
+    if (const sprig::SpriteFrame* plank = sprig::SpriteFrameCache::getInstance().getSpriteFrameByName("settleBoard.png")) {
+        sliderPlankBottom -= plank->getOriginalSize().height * 0.5f;
+    }
     for (float x : {184.0f, w - 184.0f}) {
         if (sprig::Sprite* rope = sprig::Sprite::createWithSpriteFrameName("string.png")) {
-            rope->setPosition(x, h * 0.5f + 400);
-            // The version board hangs from the top of the screen: on a tall phone the rope grows
-            // upward from its lower end until it reaches the top edge instead of ending in the sky.
+            // The version board hangs from the top of the screen down to the slider's plank, behind
+            // which the rope ends (not below it); on a tall phone the rope grows upward from its lower
+            // end until it reaches the top edge instead of ending in the sky.
             const float length = rope->getContentSize().height;
-            const float lowerEnd = h * 0.5f + 400 - length * 0.5f;
+            const float lowerEnd = std::max(h * 0.5f + 400 - length * 0.5f, sliderPlankBottom + kRopeEndInPlank);
+            rope->setPosition(x, lowerEnd + length * 0.5f);
             if (length > 0 && lowerEnd + length < h) {
                 rope->setScaleY((h - lowerEnd) / length);
                 rope->setPositionY((lowerEnd + h) * 0.5f);
@@ -344,7 +359,13 @@ void GameSettingLayer::feedBackCallBack(sprig::Ref*) {
     const std::vector<std::string> recipients{AppSettings::feekbackEmail()};
     const std::string subject = "[" + AppSettings::appNameInStore() + " V" + qo::QoCCUtility::getBundleVersion() +
                                 "] - " + localText("suggestLabel");
-    qo::QoCCUtility::sendEmail(recipients, subject, "");
+    if (qo::QoCCUtility::sendEmail(recipients, subject, "")) return;
+    // No mail program took it: the player can still write to the address by hand.
+    if (!getChildByTag(FeedbackNote::kTag)) {
+        if (FeedbackNote* note = FeedbackNote::create(recipients.front())) {
+            addChild(note, FeedbackNote::kZOrder, FeedbackNote::kTag);
+        }
+    }
 }
 
 void GameSettingLayer::helpCallBack(sprig::Ref*) {

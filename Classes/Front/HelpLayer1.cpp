@@ -1,9 +1,11 @@
 #include "Front/HelpLayer1.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Front/HelpLayer2.h"
 #include "Front/HelpPage.h"
+#include "Game/Boards/JumpBoard.h"
 #include "Game/Hero/JumpHero.h"
 #include "Game/Utils/GameUtils.h"
 #include "engine/actions/BasicActions.h"
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr float kTiltPictureY = 380;  // the pivot of the rocking phone
+constexpr float kTiltDegrees = 30;
+constexpr float kTiltPictureFloorGap = 10;
 
 }  // namespace
 
@@ -45,13 +49,23 @@ void HelpLayer1::initLabel() { label_ = helppage::addCaption(this, "HowToPlay1",
 
 void HelpLayer1::initBottomBoards() { helppage::layFloor(this, boards_); }
 
+// The pivot at 380, or higher where the floor (a quarter up a tall screen) would hide the phone's lower
+// corners as it rocks 30 degrees either way.
+float HelpLayer1::tiltPictureY() const {
+    if (!tiltPicture_ || boards_.empty()) return kTiltPictureY;
+    const sprig::Size size = tiltPicture_->getContentSize();
+    const double tilt = kTiltDegrees * 3.14159265358979 / 180.0;
+    const float lowestCorner = static_cast<float>(size.height * 0.2 * std::cos(tilt) + size.width * 0.5 * std::sin(tilt));
+    return std::max(kTiltPictureY, static_cast<float>(boards_.front()->top()) + lowestCorner + kTiltPictureFloorGap);
+}
+
 void HelpLayer1::addTiltPicture() {
     tiltPicture_ = sprig::Sprite::create("JumpGame/accelerateTip.png");
     if (!tiltPicture_) return;
     tiltPicture_->setAnchorPoint(sprig::Vec2(0.5f, 0.2f));
-    tiltPicture_->setPosition(GameUtils::getVisibleWidth() * 0.5f, kTiltPictureY);
+    tiltPicture_->setPosition(GameUtils::getVisibleWidth() * 0.5f, tiltPictureY());
     tiltPicture_->runAction(sprig::RepeatForever::create(
-        sprig::Sequence::create({sprig::RotateTo::create(0.5f, -30), sprig::RotateTo::create(0.5f, 30)})));
+        sprig::Sequence::create({sprig::RotateTo::create(0.5f, -kTiltDegrees), sprig::RotateTo::create(0.5f, kTiltDegrees)})));
     addChild(tiltPicture_, 0);
 }
 
@@ -59,7 +73,8 @@ void HelpLayer1::addArrowKeys() {
     // The phone takes 0.5 s to tilt left, then 0.5 s to tilt right: each key is down for its half.
     const float w = GameUtils::getVisibleWidth();
     // Level with the middle of the phone, and clear of the floor (a quarter up) on the tallest screens.
-    const float y = std::max(kTiltPictureY + 70, GameUtils::getVisibleHeight() * 0.25f + 80);
+    const float y = std::max((tiltPicture_ ? tiltPicture_->getPositionY() : kTiltPictureY) + 70,
+                             GameUtils::getVisibleHeight() * 0.25f + 80);
     auto press = [](float side, float delay) {
         return sprig::RepeatForever::create(sprig::Sequence::create(
             {sprig::DelayTime::create(delay), sprig::ScaleTo::create(0.08f, 0.86f * side, 0.86f),

@@ -44,6 +44,7 @@ public:
     ~HelpLayer1() override;
 
 private:
+    float tiltPictureY() const;
     void addTiltPicture();
     void addArrowKeys();
     void removeTips();

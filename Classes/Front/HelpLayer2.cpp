@@ -1,9 +1,11 @@
 #include "Front/HelpLayer2.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Front/HelpLayer3.h"
 #include "Front/HelpPage.h"
+#include "Game/Boards/JumpBoard.h"
 #include "Game/Boards/NormalBoard.h"
 #include "Game/Hero/JumpHero.h"
 #include "Game/Layers/Mouth.h"
@@ -24,7 +26,9 @@ constexpr float kThrowDistance = 600.0f;
 constexpr float kThrowSeconds = 0.2f;
 constexpr float kReturnStep = 30.0f;
 constexpr double kSwallowDistanceSquared = 70.0;
-constexpr float kCaptionGap = 10.0f;  // between the caption's last line and the monster's head
+constexpr float kCaptionGap = 10.0f;     // between the caption's last line and the monster's head
+constexpr float kReachClearance = 8.0f;  // between the top of the hero's bounce and the monster's feet
+constexpr float kLowestFloorY = 20.0f;   // the floor never goes lower than this to make room
 
 }  // namespace
 
@@ -57,22 +61,64 @@ void HelpLayer2::initBottomBoards() { helppage::layFloor(this, boards_); }
 void HelpLayer2::initMonster() {
     NormalBoard* board = NormalBoard::create();
     if (!board) return;
-    board->setPosition(GameUtils::getVisibleWidth() * 0.5f, GameUtils::getVisibleHeight() * 3 / 4);
     addChild(board, 1);
     boards_.push_back(board);
+    targetBoard_ = board;
 
     Monster* monster = Monster::createRandomOne();
     if (!monster) return;
     addChild(monster, 1);
-    // Three quarters up the screen, a monster on a short screen (a 4:3 tablet) stands in the caption's
-    // last line and hides its words: there the board goes down until the monster is clear below it.
-    if (label_) {
-        const float monsterTop = static_cast<float>(board->top() + monster->getHeight());
-        const float overlap = monsterTop + kCaptionGap - label_->getBoundingBox().getMinY();
-        if (overlap > 0) board->setPosition(board->getPositionX(), board->getPositionY() - overlap);
-    }
-    monster->setPosition(sprig::Vec2(board->getPositionX(), board->top() + monster->getHeight() * 0.5f));
+    placeTarget(monster);
     monsters_.push_back(monster);
+}
+
+// The target is there to be shot, never to be met: its board lies just above the top of the hero's
+// highest bounce from the floor, so the hero can neither touch the monster nor land beside it and stomp
+// it. Above the monster the caption must still be read; on a short screen (a 4:3 tablet) the floor goes
+// down until the bounce, the monster and the caption fit one above the other.
+void HelpLayer2::placeTarget(Monster* monster) {
+    if (!targetBoard_ || boards_.size() < 2) return;
+    const float floorTop = static_cast<float>(boards_.front()->top());
+    const float heroHeight = hero_ ? static_cast<float>(hero_->getHeight()) : 0.0f;
+    const float boardHeight = static_cast<float>(targetBoard_->getHeight());
+    float boardBottom = floorTop + helppage::bounceRise() + heroHeight + kReachClearance - boardHeight;
+    if (label_) {
+        const float monsterTop = boardBottom + boardHeight + Monster::kAboveBoard + static_cast<float>(monster->getHeight());
+        const float floorY = boards_.front()->getPositionY();
+        const float overlap =
+            std::min(monsterTop + kCaptionGap - label_->getBoundingBox().getMinY(), floorY - kLowestFloorY);
+        if (overlap > 0) {
+            for (JumpBoard* floor : boards_) {
+                if (floor != targetBoard_) floor->setPosition(floor->getPositionX(), floor->getPositionY() - overlap);
+            }
+            boardBottom -= overlap;
+        }
+    }
+    targetBoard_->setPosition(GameUtils::getVisibleWidth() * 0.5f, boardBottom);
+    standOnTarget(monster);
+}
+
+// As monsters stand on boards in the world.
+void HelpLayer2::standOnTarget(Monster* monster) {
+    monster->setPosition(sprig::Vec2(targetBoard_->getPositionX(),
+                                     static_cast<float>(targetBoard_->top()) + monster->getHeight() * 0.5f +
+                                         Monster::kAboveBoard));
+}
+
+// A monster that died some other way than by the mouth (the hero somehow reached it) leaves the page
+// without a target; once it has flown off and the hero is back below the board, a new one stands there.
+void HelpLayer2::replaceLostMonsters() {
+    if (goalReached_ || !targetBoard_ || !hero_) return;
+    if (hero_->getPositionY() + static_cast<float>(hero_->getHeight()) * 0.5f >= targetBoard_->getPositionY()) return;
+    for (Monster*& monster : monsters_) {
+        if (!monster->getIsDie() || monster->isVisible()) continue;
+        Monster* next = Monster::createRandomOne();
+        if (!next) continue;
+        monster->removeFromParent();
+        addChild(next, 1);
+        standOnTarget(next);
+        monster = next;
+    }
 }
 
 void HelpLayer2::registerTouchEvent() {
@@ -131,7 +177,8 @@ void HelpLayer2::checkMouthCollisionWithMonsters() {
     if (!mouth) return;
     bool hit = false;
     for (Monster* monster : monsters_) {
-        if (mouth->collisionWithMonster(monster)) hit = true;
+        // One already flung away by something else is no longer the target.
+        if (!monster->getIsDie() && mouth->collisionWithMonster(monster)) hit = true;
     }
     if (!hit || goalReached_) return;
     goalReached_ = true;
@@ -151,6 +198,7 @@ void HelpLayer2::update(float dt) {
         monster->collisionWithHero(hero_);
     }
     checkMouthCollisionWithMonsters();
+    replaceLostMonsters();
 }
 
 void HelpLayer2::goNextTip() {

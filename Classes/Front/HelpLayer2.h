@@ -32,6 +32,7 @@ public:
     void startMoveBackMouth();
     void moveBackMouth();
     void checkMouthCollisionWithMonsters();
+    void replaceLostMonsters();
     void goNextTip();
 
     sprig::Label* getLabel() const { return label_; }
@@ -47,6 +48,10 @@ public:
     ~HelpLayer2() override;
 
 private:
+    void placeTarget(Monster* monster);
+    void standOnTarget(Monster* monster);
+
+    JumpBoard* targetBoard_ = nullptr;  // the board the monster stands on, also in boards_
     sprig::Label* label_ = nullptr;
     JumpHero* hero_ = nullptr;
     float xFactor_ = 40.0f;

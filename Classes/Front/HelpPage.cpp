@@ -1,5 +1,6 @@
 #include "Front/HelpPage.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "Front/FrontAtlases.h"
@@ -7,6 +8,7 @@
 #include "Game/Boards/JumpBoard.h"
 #include "Game/Boards/NormalBoard.h"
 #include "Game/Hero/JumpHero.h"
+#include "Game/Utils/GameGlobal.h"
 #include "Game/Utils/GameUtils.h"
 #include "QoCCUtility/QoCCResourceString.h"
 #include "engine/app/Director.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr std::size_t kMaxBoardsPerTick = 11;
 constexpr int kFloorBoards = 6;
 constexpr float kFloorStartX = 28.0f;
+constexpr float kCaptionTopMargin = 16.0f;
 
 }  // namespace
 
@@ -51,7 +54,10 @@ sprig::Label* addCaption(sprig::Layer* page, const char* key, float fontSize) {
     sprig::Label* label = sprig::Label::createWithSystemFont(
         qo::QoCCResourceString::shared()->getUserLocString(key), "Arial", fontSize, sprig::Size(0, 0),
         sprig::TextHAlignment::LEFT, sprig::TextVAlignment::TOP);
-    label->setPosition(GameUtils::getVisibleWidth() * 0.5f, GameUtils::getVisibleHeight() - 100);
+    // Its middle 100 under the top; a caption of many lines comes down so its box keeps clear of the edge.
+    const float h = GameUtils::getVisibleHeight();
+    const float halfHeight = label->getContentSize().height * 0.5f;
+    label->setPosition(GameUtils::getVisibleWidth() * 0.5f, std::min(h - 100, h - kCaptionTopMargin - halfHeight));
     label->enableShadow();  // white on a bright sky needs an edge to be read at a glance
     page->addChild(label, 0);
     return label;
@@ -69,6 +75,15 @@ void layFloor(sprig::Layer* page, std::deque<JumpBoard*>& boards) {
         boards.push_back(board);
         x += static_cast<float>(board->getWidth());
     }
+}
+
+float bounceRise() {
+    // Tick by tick as the hero moves: gravity first, then the step, until it starts to fall.
+    const float gravity = Singleton<GameGlobal>::instance()->getWorldVelocity().y;
+    if (gravity >= 0.0f) return 0.0f;
+    float rise = 0.0f;
+    for (float speed = NormalBoard::kBounceSpeed + gravity; speed > 0.0f; speed += gravity) rise += speed;
+    return rise;
 }
 
 void applyTilt(JumpHero* hero, const sprig::Acceleration& reading, float factor) {

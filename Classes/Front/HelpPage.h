@@ -23,6 +23,9 @@ JumpHero* addHero(sprig::Layer* page);
 sprig::Label* addCaption(sprig::Layer* page, const char* key, float fontSize);
 // Six plain boards edge to edge from x = 28 at a quarter of the screen height.
 void layFloor(sprig::Layer* page, std::deque<JumpBoard*>& boards);
+// How far above the board it bounced from the hero's bottom rises on a plain board's bounce, under the
+// game's gravity: the top of the hero's reach is this plus the hero's height over the floor.
+float bounceRise();
 // Keeps the hero's vertical speed and sets its sideways speed from the reading.
 void applyTilt(JumpHero* hero, const sprig::Acceleration& reading, float factor);
 // The hero's tick, the first eleven boards' update and landing test, then the hero's move. A hero that

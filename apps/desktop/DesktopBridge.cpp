@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "BuildSettings.h"
+#include "QoCCUtility/QoCCUtility.h"
+#include "engine/app/NotificationCenter.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/bridge/host/HostJavaBackend.h"
@@ -68,7 +70,10 @@ void registerDesktopBridge(sprig::Platform* platform) {
             const auto& recipients = std::get<std::vector<std::string>>(arguments[0]);
             std::string url = buildMailtoUrl(recipients, stringAt(arguments, 1), stringAt(arguments, 2));
             // Opened by the platform's URL handler, never through a shell.
-            if (!platform || !platform->openUrl(url)) sprig::log("MAIL: no mail program opened %s", url.c_str());
+            if (!platform || !platform->openUrl(url)) {
+                sprig::log("MAIL: no mail program opened %s", url.c_str());
+                sprig::NotificationCenter::getInstance().postNotification(qo::QoCCUtility::kMailNotSentEvent, nullptr);
+            }
             return JavaValue();
         });
     backend->registerStaticMethod(kAdClass, "jniAdmobRequestInterstitial", "(Ljava/lang/String;)V",

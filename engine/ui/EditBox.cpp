@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/actions/BasicActions.h"
+#include "engine/base/TextProperties.h"
 #include "engine/base/Utf8.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -15,13 +17,7 @@ namespace {
 constexpr Color3B kPlaceholderGrey{160, 160, 160};
 constexpr float kCaretRoom = 4;  // the caret after the text, and a pixel on either side
 
-bool keepCharacter(char32_t c) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;    // control characters
-    if (c == 0x200E || c == 0x200F) return false;                // left-to-right / right-to-left marks
-    if (c >= 0x202A && c <= 0x202E) return false;                // embeddings and overrides
-    if (c >= 0x2066 && c <= 0x2069) return false;                // isolates
-    return true;
-}
+constexpr float kRefusedNudge = 6;          // how far the text shakes when a character is refused
 
 }  // namespace
 
@@ -79,19 +75,22 @@ void EditBox::setContentSize(const Size& size) {
     refresh();
 }
 
-std::string EditBox::cleanInput(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t c : utf8::decode(text)) {
-        if (keepCharacter(c)) out += utf8::encode(c);
-    }
-    return out;
+std::string EditBox::cleanInput(const std::string& text) { return text::withoutInvisibles(text); }
+
+std::string EditBox::fitted(const std::string& text) const {
+    std::string clean = cleanInput(text);
+    if (maxLength_ > 0) clean = text::cutToClusters(clean, static_cast<std::size_t>(maxLength_));
+    return clean;
+}
+
+const Color3B& EditBox::getCaretColor() const { return caret_->getColor(); }
+
+bool EditBox::isFull() const {
+    return maxLength_ > 0 && utf8::length(text_) >= static_cast<std::size_t>(maxLength_);
 }
 
 void EditBox::setText(const std::string& text) {
-    std::string clean = cleanInput(text);
-    if (maxLength_ > 0) clean = utf8::truncate(clean, static_cast<std::size_t>(maxLength_));
-    text_ = std::move(clean);
+    text_ = fitted(text);
     refresh();
 }
 
@@ -102,10 +101,8 @@ void EditBox::setPlaceHolder(const std::string& text) {
 
 void EditBox::setMaxLength(int length) {
     maxLength_ = length;
-    if (maxLength_ > 0 && utf8::length(text_) > static_cast<std::size_t>(maxLength_)) {
-        text_ = utf8::truncate(text_, static_cast<std::size_t>(maxLength_));
-        refresh();
-    }
+    if (maxLength_ > 0 && utf8::length(text_) > static_cast<std::size_t>(maxLength_)) text_ = fitted(text_);
+    refresh();
 }
 
 void EditBox::setFontName(const std::string& name) {
@@ -123,12 +120,14 @@ void EditBox::setFontSize(float size) {
 
 void EditBox::setFontColor(const Color3B& color) {
     label_->setColor(color);
-    caret_->setColor(color);
+    caretColor_ = color;
+    refresh();
 }
 
 void EditBox::setFontColor(const Color4B& color) {
     label_->setTextColor(color);
-    caret_->setColor(Color3B(color.r, color.g, color.b));
+    caretColor_ = Color3B(color.r, color.g, color.b);
+    refresh();
 }
 
 void EditBox::setPlaceholderFontColor(const Color3B& color) { placeholderLabel_->setColor(color); }
@@ -141,11 +140,29 @@ void EditBox::refresh() {
     placeholderLabel_->setString(placeholder_);
     placeholderLabel_->setVisible(empty);
     caret_->setVisible(editing_ && !typingSuspended_);
+    // A full field shows it in its caret: the next character would not be taken.
+    caret_->setColor(isFull() ? FULL_CARET_COLOR : caretColor_);
+    // Hebrew or Arabic runs from the right: the text stands at the field's right edge and its end, where
+    // the next letter goes, is at its left.
+    const bool rightToLeft = text::runsRightToLeft(text_);
+    const Size& size = getContentSize();
+    label_->stopAllActions();
+    label_->setAnchorPoint(Vec2(rightToLeft ? 1.0f : 0.0f, 0.5f));
+    label_->setPosition(rightToLeft ? size.width - TEXT_MARGIN : TEXT_MARGIN, size.height / 2);
     if (editing_) {
         const float textWidth = empty ? 0.0f : label_->getContentSize().width;
         const Size& caretSize = caret_->getContentSize();
-        caret_->setPosition(TEXT_MARGIN + textWidth + 1, (getContentSize().height - caretSize.height) / 2);
+        const float x = rightToLeft ? size.width - TEXT_MARGIN - textWidth - 1 - caretSize.width
+                                    : TEXT_MARGIN + textWidth + 1;
+        caret_->setPosition(x, (size.height - caretSize.height) / 2);
     }
+}
+
+void EditBox::showRefused() {
+    if (!label_) return;
+    label_->runAction(Sequence::create({MoveBy::create(0.04f, Vec2(kRefusedNudge, 0)),
+                                        MoveBy::create(0.08f, Vec2(-2 * kRefusedNudge, 0)),
+                                        MoveBy::create(0.04f, Vec2(kRefusedNudge, 0))}));
 }
 
 void EditBox::beginEditing() {
@@ -207,23 +224,24 @@ void EditBox::textChanged() {
 
 void EditBox::insertText(const std::string& text) {
     if (!editing_ || typingSuspended_) return;
-    std::string clean = cleanInput(text);
-    if (maxLength_ > 0) {
-        const std::size_t used = utf8::length(text_);
-        const std::size_t room = used < static_cast<std::size_t>(maxLength_) ? maxLength_ - used : 0;
-        clean = utf8::truncate(clean, room);
+    // The whole line is cleaned and cut again: a joiner typed after a letter only joins once the
+    // next one comes, and a cluster the cut would split (the second half of a flag, an accent on the
+    // last letter) drops whole.
+    std::string next = fitted(text_ + text);
+    if (next == text_) {
+        if (!cleanInput(text).empty()) showRefused();
+        return;
     }
-    if (clean.empty()) return;
-    text_ += clean;
+    const bool refused = next.size() < text_.size() + cleanInput(text).size();
+    text_ = std::move(next);
     textChanged();
+    if (refused) showRefused();
 }
 
 void EditBox::deleteBackward() {
     if (!editing_ || typingSuspended_ || text_.empty()) return;
-    // Drop the continuation bytes of the last character, then its lead byte.
-    std::size_t end = text_.size();
-    while (end > 0 && (static_cast<unsigned char>(text_[end - 1]) & 0xC0) == 0x80) --end;
-    text_.resize(end > 0 ? end - 1 : 0);
+    // The last character as a reader sees it: a flag or an emoji goes whole, never half.
+    text_ = text::withoutLastCluster(text_);
     textChanged();
 }
 

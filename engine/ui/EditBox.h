@@ -1,7 +1,10 @@
 #pragma once
 // A one-line text field. Tapping it starts editing: typed text goes to it through the director until
-// Enter, a tap elsewhere, or endEditing(). The text is always valid UTF-8 and never longer than the
-// maximum length, counted in characters (a Chinese character is one).
+// Enter, a tap elsewhere, or endEditing(). The text is always valid UTF-8 without invisible controls
+// (engine/base/TextProperties.h) and never longer than the maximum length, counted in code points (a
+// Chinese character is one); the cut never splits a character as a reader sees it (a flag, an emoji
+// sequence, a letter with its accents): what does not fit whole is not taken. A full field shows it: its
+// caret turns red, and a refused character shakes the text.
 #include <string>
 
 #include "engine/app/Director.h"
@@ -71,8 +74,12 @@ public:
     void onExit() override;
     std::string describeContent() const override { return text_; }
 
-    // Text as a field keeps it: invalid bytes replaced, control and direction-override characters dropped.
+    // Text as a field keeps it: invalid bytes replaced, invisible controls dropped.
     static std::string cleanInput(const std::string& text);
+    // No more code point fits.
+    bool isFull() const;
+    static constexpr Color3B FULL_CARET_COLOR{230, 64, 52};
+    const Color3B& getCaretColor() const;
 
     static constexpr float TEXT_MARGIN = 10.0f;
 
@@ -86,6 +93,9 @@ private:
     bool isShownAndRunning() const;
     void textChanged();
     void refresh();
+    // Cleaned and cut to the maximum length.
+    std::string fitted(const std::string& text) const;
+    void showRefused();
 
     std::string text_;
     std::string placeholder_;
@@ -97,6 +107,7 @@ private:
     Label* label_ = nullptr;                 // a child
     Label* placeholderLabel_ = nullptr;      // a child
     LayerColor* caret_ = nullptr;            // a child
+    Color3B caretColor_{255, 255, 255};      // the font's colour, shown while the field has room
 };
 
 }  // namespace sprig

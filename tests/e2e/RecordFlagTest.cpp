@@ -98,6 +98,12 @@ TEST_F(RecordFlag, StandsAtTheBestScoresHeightAndTheHeroClimbsPastIt) {
         EXPECT_EQ(flag.at("x").number, 14) << "at the left edge";
         EXPECT_EQ(flag.at("y").number, kFlagY);
         EXPECT_EQ(flag.at("z").number, 0) << "behind the boards and the hero";
+        // It says what it marks: the first place, its score and its name, beside the pennant.
+        const JsonValue* caption = e2e::childWithTag(flag, 1);
+        ASSERT_NE(caption, nullptr) << "the flag does not say what it marks";
+        EXPECT_EQ(caption->at("content").string, "1st " + std::to_string(kBest) + " Ann");
+        EXPECT_GE(caption->at("screenBox").array[0].number, flag.at("screenBox").array[2].number - 1);
+        EXPECT_LT(caption->at("screenBox").array[2].number, 320) << "clear of the middle of the screen";
 
         const JsonValue* hero = findType(*world, "JumpHero");
         ASSERT_NE(hero, nullptr);

@@ -4,6 +4,7 @@
 // sandbox's hero, the page can still be finished and the preview still shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,30 @@ TEST_P(SandboxHero, PageTwosMonsterStandsClearBelowTheCaption) {
     EXPECT_LT(monsterTop, caption->at("screenBox").array[1].number) << monster->at("type").string
                                                                       << " hides the caption's last line";
     EXPECT_GT(monster->at("screenBox").array[1].number, h / 2) << "the target stays high up the page";
+}
+
+// Page one's rocking phone stays whole above the floor at every moment of its rock, on the tallest
+// phone too (where the floor, a quarter up, is higher), and its caption keeps clear of the top edge.
+TEST_P(SandboxHero, PageOnesPhoneRocksAboveTheFloor) {
+    const double h = height();
+    for (int frame : {130, 145, 160, 175}) {
+        SCOPED_TRACE(frame);
+        const JsonValue dump = runTo(at(60, "tap 210 " + std::to_string(h - 40)), frame);
+        const JsonValue* page = e2e::findType(dump.at("tree"), "HelpLayer1");
+        ASSERT_NE(page, nullptr);
+        double floorTop = 0;
+        const JsonValue* phone = nullptr;
+        const JsonValue* caption = nullptr;
+        for (const JsonValue& child : page->at("children").array) {
+            if (child.at("type").string == "NormalBoard") floorTop = std::max(floorTop, child.at("screenBox").array[3].number);
+            if (child.at("content").string == "JumpGame/accelerateTip.png") phone = &child;
+            if (child.at("type").string == "Label") caption = &child;
+        }
+        ASSERT_NE(phone, nullptr);
+        EXPECT_GT(phone->at("screenBox").array[1].number, floorTop) << "the phone dips behind the floor";
+        ASSERT_NE(caption, nullptr);
+        EXPECT_LE(caption->at("screenBox").array[3].number, h - 8) << "the caption touches the top edge";
+    }
 }
 
 TEST_P(SandboxHero, TheSettingsBoardsRopesRunUpToTheTopOfTheScreen) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/base/Utf8.h"
+#include "engine/math/Rect.h"
+#include "engine/scene/Label.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Layer.h"
@@ -232,3 +235,63 @@ TEST_F(EditBoxTest, SuspendedTypingTakesNothingAndResumesWhereItWas) {
 }
 
 }  // namespace
+
+// A full field shows it: its caret turns red, a character that is not taken shakes the text, and the
+// cut never splits a flag.
+TEST_F(EditBoxTest, AFullFieldShowsThatItTakesNoMore) {
+    box->setFontColor(Color3B(60, 60, 60));
+    tap(320, 480);
+    typeText("abcdefg");
+    EXPECT_FALSE(box->isFull());
+    EXPECT_EQ(box->getCaretColor(), Color3B(60, 60, 60));
+    typeText("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7");  // a flag: two code points, one does not fit
+    EXPECT_EQ(box->getText(), "abcdefg");
+    Node* text = nullptr;
+    for (Node* child : box->getChildren()) {
+        if (auto* label = dynamic_cast<Label*>(child); label && label->isVisible()) text = label;
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->getNumberOfRunningActions(), 0u) << "the refused flag does not show";
+    step(30);
+    typeText("h");
+    EXPECT_TRUE(box->isFull());
+    EXPECT_EQ(box->getCaretColor(), EditBox::FULL_CARET_COLOR);
+    step(30);
+    EXPECT_EQ(text->getNumberOfRunningActions(), 0u);
+    typeText("i");
+    EXPECT_EQ(box->getText(), "abcdefgh");
+    EXPECT_GT(text->getNumberOfRunningActions(), 0u);
+    releaseKey(KeyCode::Backspace);
+    EXPECT_FALSE(box->isFull());
+    EXPECT_EQ(box->getCaretColor(), Color3B(60, 60, 60));
+}
+
+// The caret stands where the next letter goes: after Latin text, to the left of Hebrew or Arabic text,
+// which then stands at the field's right edge.
+TEST_F(EditBoxTest, TheCaretIsAtTheEndOfTheTextInEitherDirection) {
+    tap(320, 480);
+    for (const auto& [text, rightToLeft] : {std::pair<const char*, bool>{"Ali", false}, {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", true},
+                                          {"\xD8\xB9\xD9\x84\xD9\x8A", true}, {"42 \xD8\xB9\xD9\x84\xD9\x8A", true}}) {
+        SCOPED_TRACE(text);
+        box->setText(text);
+        Label* label = nullptr;
+        Node* caret = nullptr;
+        for (Node* child : box->getChildren()) {
+            if (auto* l = dynamic_cast<Label*>(child); l && l->isVisible()) label = l;
+            else if (child->getLocalZOrder() == 2) caret = child;
+        }
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(caret, nullptr);
+        const Rect drawn = label->getBoundingBox();
+        const float caretX = caret->getPositionX();
+        if (rightToLeft) {
+            EXPECT_LT(caretX, drawn.getMinX());
+            EXPECT_GT(caretX, drawn.getMinX() - 6);
+            EXPECT_NEAR(drawn.getMaxX(), 400 - EditBox::TEXT_MARGIN, 1);
+        } else {
+            EXPECT_GT(caretX, drawn.getMaxX());
+            EXPECT_LT(caretX, drawn.getMaxX() + 4);
+            EXPECT_NEAR(drawn.getMinX(), EditBox::TEXT_MARGIN, 1);
+        }
+    }
+}

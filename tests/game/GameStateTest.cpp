@@ -91,7 +91,7 @@ TEST_F(GameStates, TheOverStateClearsTheMonstersSlidesTheSettlementInAndStopsThe
     EXPECT_FLOAT_EQ(hero->getVelocity().y, -20);
     GameSettleLayer* settle = settleLayer();
     ASSERT_NE(settle, nullptr);
-    EXPECT_EQ(settle->getLocalZOrder(), 1);
+    EXPECT_GT(settle->getLocalZOrder(), hero->getLocalZOrder()) << "the falling hero would cross the score balloon";
     EXPECT_FLOAT_EQ(settle->getPositionY(), -300 - 500 - 1000);
     world->getCurrentState()->update(0);
     EXPECT_EQ(settleLayers(), 1) << "later ticks do nothing";

@@ -119,6 +119,30 @@ TEST_F(ItemTest, DefenceBallFadesOverThreeSecondsOfTicksAfterTwelve) {
     EXPECT_EQ(ball(), nullptr);
 }
 
+// Worn, the defence ball reads as a shield: a bubble round the whole hero, in front of it, that fades
+// with the ball and goes with it.
+TEST_F(ItemTest, TheWornBallPutsTheHeroInABubbleThatGoesWithIt) {
+    hero->addDefenceBall();
+    auto* shield = static_cast<sprig::Sprite*>(hero->getChildByTag(JumpHero::kShieldTag));
+    ASSERT_NE(shield, nullptr);
+    const sprig::Rect around = shield->getBoundingBox();
+    const sprig::Size body = hero->getContentSize();
+    EXPECT_LT(around.getMinX(), 0);
+    EXPECT_GT(around.getMaxX(), body.width);
+    EXPECT_LT(around.getMinY(), 0);
+    EXPECT_GT(around.getMaxY(), body.height);
+    EXPECT_GT(shield->getLocalZOrder(), 0) << "drawn over the hero";
+    const int full = shield->getOpacity();
+    EXPECT_GT(full, 120);
+
+    hero->runRemoveDefenceBallAction(hero->getChildByTag(JumpHero::kBallTimerTag));
+    hero->checkAndRemoveBall(1.5f);
+    EXPECT_NEAR(shield->getOpacity(), full / 2, 2);
+    hero->checkAndRemoveBall(1.6f);
+    EXPECT_EQ(hero->getChildByTag(JumpHero::kShieldTag), nullptr);
+    EXPECT_FALSE(hero->getIsHaveDefenceBall());
+}
+
 TEST_F(ItemTest, FadeOpacityNeverWrapsBelowZero) {
     hero->addDefenceBall();
     hero->runRemoveDefenceBallAction(hero->getChildByTag(JumpHero::kBallTimerTag));
@@ -141,7 +165,7 @@ TEST_F(ItemTest, SecondBallResetsTheFadeAndTheTwelveSeconds) {
     hero->addDefenceBall();
     EXPECT_FALSE(hero->getBallFading());
     EXPECT_EQ(ball()->getOpacity(), 255);
-    EXPECT_EQ(hero->getChildrenCount(), 2u) << "one ball, one timer";
+    EXPECT_EQ(hero->getChildrenCount(), 3u) << "one ball, one shield, one timer";
     hero->checkAndRemoveBall(1.5f);
     EXPECT_EQ(ball()->getOpacity(), 255);
 }

@@ -1,12 +1,17 @@
 // The pause menu, the exit menu and the restart through the blank scene.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "Front/GameSettingLayer.h"
 #include "Front/GameStartLayer.h"
 #include "Game/Layers/BlankLayer.h"
 #include "Game/Layers/EndGameMenuLayer.h"
 #include "Game/Layers/GameControlLayer.h"
 #include "Game/Layers/GameObjectsLayer.h"
 #include "Game/Layers/GamePauseLayer.h"
+#include "Game/Layers/GameSettleLayer.h"
 #include "SettleTestSupport.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -79,10 +84,20 @@ const PauseCase kPauseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Ways, PauseWaysTest, ::testing::ValuesIn(kPauseCases),
                          [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.what); });
 
-TEST_F(PauseMenuTest, SecondBackKeyAddsNoSecondPauseMenu) {
-    pressBack();
+// A second back key on the open pause menu is its continue button; a third opens one menu again.
+TEST_F(PauseMenuTest, ASecondBackKeyContinuesAndNeverAddsASecondMenu) {
     pressBack();
     EXPECT_EQ(countChildrenWithTag(main_, GamePauseLayer::kTag), 1);
+    EXPECT_TRUE(world_->getIsPaused());
+    audio().clear();
+    pressBack();
+    EXPECT_EQ(countChildrenWithTag(main_, GamePauseLayer::kTag), 0);
+    EXPECT_FALSE(world_->getIsPaused());
+    EXPECT_EQ(audio().count("playEffect", "button.wav"), 1) << "as the continue button sounds";
+    EXPECT_EQ(audio().count("playMusic", "game_bg.mp3"), 1);
+    pressBack();
+    EXPECT_EQ(countChildrenWithTag(main_, GamePauseLayer::kTag), 1);
+    EXPECT_TRUE(world_->getIsPaused());
 }
 
 TEST_F(PauseMenuTest, TapsOnThePausedWorldLaunchNothing) {
@@ -132,6 +147,49 @@ std::vector<sprig::Color3B> firstColours(const sprig::Node* layer) {
 }
 
 class ExitMenuTest : public screens::ScreensTest {};
+
+// On every screen with an exit menu, the back key opens it and a second back key closes it as its
+// continue button does; the screen is still there and a third opens one menu again.
+TEST_F(ExitMenuTest, ASecondBackKeyClosesTheMenuOnEveryScreen) {
+    const struct {
+        const char* screen;
+        std::function<sprig::Node*()> open;  // the screen; the menu stands on its scene
+    } screens[] = {
+        {"title", [this] { return show(GameStartLayer::create()); }},
+        {"settings", [this] { return show(GameSettingLayer::create()); }},
+        {"settlement", [this] {
+             GameMainLayer* main = startGame();
+             GameSettleLayer* settle = GameSettleLayer::create();
+             main->addChild(settle, 10);
+             step(1);
+             return static_cast<sprig::Node*>(settle);
+         }},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.screen);
+        sprig::Node* screen = s.open();
+        ASSERT_NE(screen, nullptr);
+        step(1);
+        sprig::Scene* scene = sprig::Director::getInstance()->getRunningScene();
+        const auto menus = [scene] {
+            std::vector<const sprig::Node*> all{scene};
+            int n = 0;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                for (const sprig::Node* child : all[i]->getChildren()) all.push_back(child);
+                n += dynamic_cast<const EndGameMenuLayer*>(all[i]) ? 1 : 0;
+            }
+            return n;
+        };
+        pressBack();
+        EXPECT_EQ(menus(), 1);
+        pressBack();
+        EXPECT_EQ(menus(), 0);
+        EXPECT_FALSE(sprig::Director::getInstance()->isEnding());
+        EXPECT_EQ(sprig::Director::getInstance()->getRunningScene(), scene);
+        pressBack();
+        EXPECT_EQ(menus(), 1);
+    }
+}
 
 TEST_F(ExitMenuTest, BandIsDimmedOnlyInTheExitMenu) {
     const sprig::Color3B band(220, 229, 220);

@@ -177,3 +177,21 @@ TEST_F(MonsterTest, AnimatesInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every monster is placed with its lower edge 10 above its board's top; a bird hovers there, a crab's
+// picture reaches down to the board while its place and hit box stay those of every monster.
+TEST_F(MonsterTest, ACrabsFeetTouchItsBoardWhileABirdHovers) {
+    const float boardTop = 300;
+    for (const bool crab : {true, false}) {
+        SCOPED_TRACE(crab ? "crab" : "bird");
+        Monster* monster = crab ? static_cast<Monster*>(Crab::create()) : static_cast<Monster*>(Bird::create());
+        ASSERT_NE(monster, nullptr);
+        monster->setPosition(sprig::Vec2(200, boardTop + monster->getHeight() * 0.5f + Monster::kAboveBoard));
+        EXPECT_NEAR(monster->getBoundingBox().getMinY(), crab ? boardTop : boardTop + Monster::kAboveBoard, 0.5f);
+        EXPECT_FLOAT_EQ(monster->getRect().getMinY(), monster->getPositionY()) << "the hit box is every monster's";
+    }
+}
+
+}  // namespace

@@ -33,7 +33,17 @@ const TypedCase kTypedCases[] = {
     {"RightToLeftMarkAndOverride", {"\u200FAli", "\u202E\u200F"}, "Ali"},
     {"Emoji", {"😀🎮", "👨‍👩‍👧"}, "😀🎮👨‍👩‍👧"},
     {"EightChineseCharacters", {"蹦蹦四十二号玩家", "甲"}, "蹦蹦四十二号玩家"},
-    {"EmojiCutAtTheEighthCharacter", {"abcdef", "👨‍👩‍👧"}, "abcdef👨\u200D"},
+    // The cut keeps whole characters as a reader sees them: what does not fit goes whole.
+    {"EmojiCutAtTheEighthCharacter", {"abcdef", "👨‍👩‍👧"}, "abcdef"},
+    {"FlagCutAtTheEighthCharacter", {"abcdefg", "🇫🇷"}, "abcdefg"},
+    {"FlagTypedHalfByHalfAtTheEnd", {"abcdefg", "🇫", "🇷"}, "abcdefg"},
+    {"AccentOnTheEighthLetter", {"abcdefgh", "\u0301"}, "abcdefg"},
+    {"FlagsAndAccentsThatFit", {"🇫🇷e\u0301", "🇯🇵"}, "🇫🇷e\u0301🇯🇵"},
+    // Invisible characters that would break a board row or hide what the name says.
+    {"LineAndParagraphSeparators", {"Ann\u2028A", "\u2029B"}, "AnnAB"},
+    {"ZeroWidthArabicMarkAndTags", {"A\u200BB\u2060C\uFEFF", "D\u061CE\U000E0041\U000E007F", "\u00ADF"}, "ABCDEF"},
+    {"JoinersThatJoinNothing", {"\u200Da\u200Db\u200Cc\u200D"}, "abc"},
+    {"AJoinerInAPersianWord", {"می\u200Cخواهم"}, "می\u200Cخواهم"},
     {"BackspaceTakesAWholeCharacter", {"ab😀", "\b", "中"}, "ab中"},
     {"OnlyWhatIsDropped", {"\u200E\n", "\x01"}, ""},
 };
@@ -124,6 +134,24 @@ TEST_F(NameFieldTest, NamesMovedDownTheBoardAreCleanedToo) {
     EXPECT_EQ(screens::readBoard(),
               (Board{{500, "bad\uFFFD"}, {300, "\uFFFD\uFFFDwho"}, {200, "a much l"}}));
     expectEveryStoredNameIsValid();
+}
+
+// A name with a line break in it that an older game stored is drawn in its board row on one line.
+TEST_F(NameFieldTest, StoredNamesWithLineBreaksAreDrawnOnOneLine) {
+    screens::writeBoard({{300, "Ann\u2028Lee"}, {200, "Bo\u2029\nX"}, {100, "Cy\r\u0085Z"}});
+    TotalScore = 10;
+    GameSettleLayer* settle = show(GameSettleLayer::create());
+    step(2);
+    for (const char* shown : {"AnnLee", "BoX", "CyZ"}) EXPECT_TRUE(showsText(settle, shown)) << shown;
+    std::vector<const sprig::Node*> all{settle};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        for (const sprig::Node* child : all[i]->getChildren()) all.push_back(child);
+        if (auto* label = dynamic_cast<const sprig::Label*>(all[i])) {
+            for (const char* lineBreak : {"\n", "\r", "\u2028", "\u2029", "\u0085"}) {
+                EXPECT_EQ(label->getString().find(lineBreak), std::string::npos) << label->getString();
+            }
+        }
+    }
 }
 
 }  // namespace

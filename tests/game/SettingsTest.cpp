@@ -282,13 +282,20 @@ TEST_F(SettingsTest, BackButtonTurnsTheTiltOffAndHelpKeepsIt) {
     }
 }
 
-TEST_F(SettingsTest, TheBackKeyOpensOneExitMenu) {
+// The back key opens one exit menu; a second one closes it as its continue button does.
+TEST_F(SettingsTest, TheBackKeyOpensOneExitMenuAndASecondClosesIt) {
     GameSettingLayer* settings = openSettings();
+    const auto menus = [settings] {
+        int n = 0;
+        for (sprig::Node* child : settings->getChildren()) n += child->getTag() == GameSettingLayer::kExitMenuTag;
+        return n;
+    };
     releaseBackKey();
+    EXPECT_EQ(menus(), 1);
     releaseBackKey();
-    int menus = 0;
-    for (sprig::Node* child : settings->getChildren()) menus += child->getTag() == GameSettingLayer::kExitMenuTag;
-    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(menus(), 0);
+    releaseBackKey();
+    EXPECT_EQ(menus(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Game/Layers/GameObjectsLayer.h"
 #include "Game/Layers/GameSettleLayer.h"
 #include "Game/Layers/SignDialog.h"
+#include "QoCCUtility/QoCCResourceString.h"
 #include "SettleTestSupport.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/EditBox.h"
@@ -49,6 +50,31 @@ TEST_P(QualifyTest, DialogComesExactlyForAScoreAboveLastScoreKey) {
     EXPECT_EQ(settle_->getSignDialog(), nullptr) << "not before 0.6 s";
     waitForDialog();
     EXPECT_EQ(dialogShown(), c.dialog);
+}
+
+// "Best Score!" shows under the score on the balloon only when the score beats the best on the board.
+TEST_F(SettleTest, ANewBestSaysBestScore) {
+    const struct {
+        std::vector<screens::StoredPlace> board;
+        int score;
+        bool best;
+    } cases[] = {
+        {{}, 10, true},
+        {{{300, "A"}, {200, "B"}, {100, "C"}}, 301, true},
+        {{{300, "A"}, {200, "B"}, {100, "C"}}, 300, false},
+        {{{300, "A"}, {200, "B"}, {100, "C"}}, 250, false},
+        {{}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        screens::writeBoard(c.board);
+        open(c.score);
+        EXPECT_EQ(settle_->getIsNewBest(), c.best);
+        auto* label = dynamic_cast<sprig::Label*>(settle_->getChildByTag(GameSettleLayer::kBestScoreTag));
+        ASSERT_EQ(label != nullptr, c.best);
+        if (!label) continue;
+        EXPECT_EQ(label->getString(), qo::QoCCResourceString::shared()->getUserLocString("highScoreLabel"));
+    }
 }
 
 const QualifyCase kQualifyCases[] = {
@@ -214,9 +240,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, QuitTest, ::testing::Values(Quit::ExitMenu, Quit:
                              return std::string(info.param == Quit::ExitMenu ? "ExitMenu" : "WindowClosed");
                          });
 
-TEST_F(SettleTest, SecondBackKeyAddsNoSecondExitMenu) {
+// The back key opens one exit menu, a second closes it as continue does, and the third opens one again.
+TEST_F(SettleTest, SecondBackKeyClosesTheExitMenuAndAddsNoSecond) {
     open(0);
     pressBack();
+    EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 1);
+    pressBack();
+    EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 0);
     pressBack();
     EXPECT_EQ(countChildrenWithTag(settle_->getExitMenuHost(), EndGameMenuLayer::kTag), 1);
     EndGameMenuLayer* exit = settle_->getExitMenu();

@@ -194,14 +194,22 @@ TEST_F(TitleTest, StartSoundFollowsTheEffectSwitchEvenWithTheMusicOff) {
     EXPECT_EQ(audio().count("playEffect", "start_game.wav"), 1);
 }
 
-TEST_F(TitleTest, TheBackKeyOpensOneExitMenu) {
+// The back key opens one exit menu; a second closes it as its continue button does.
+TEST_F(TitleTest, TheBackKeyOpensOneExitMenuAndASecondClosesIt) {
     GameStartLayer* title = openTitle();
+    const auto menus = [title] {
+        int n = 0;
+        for (sprig::Node* child : title->getChildren()) n += child->getTag() == GameStartLayer::kExitMenuTag;
+        return n;
+    };
     releaseBackKey();
-    releaseBackKey();
-    int menus = 0;
-    for (sprig::Node* child : title->getChildren()) menus += child->getTag() == GameStartLayer::kExitMenuTag;
-    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(menus(), 1);
+    ASSERT_NE(title->getChildByTag(GameStartLayer::kExitMenuTag), nullptr);
     EXPECT_EQ(title->getChildByTag(GameStartLayer::kExitMenuTag)->getLocalZOrder(), 300);
+    releaseBackKey();
+    EXPECT_EQ(menus(), 0);
+    releaseBackKey();
+    EXPECT_EQ(menus(), 1);
 }
 
 // A browser brings the other screens' files in while the title is shown: each move the title offers

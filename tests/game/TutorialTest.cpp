@@ -154,6 +154,52 @@ TEST_F(TutorialTest, PageTwoThrowsOneMouthAtATimeAndCountsTheFirstHitOnly) {
     EXPECT_NE(runningLayer<HelpLayer3>(), nullptr);
 }
 
+// Page two's monster is a target, never a danger: a hero bouncing right under it for ten seconds neither
+// touches it nor lands on its board. One killed some other way (stomped) flies off and a new one stands on
+// the board, which the mouth can still hit to finish the page.
+TEST_F(TutorialTest, PageTwosMonsterIsOutOfReachAndOneKilledOtherwiseComesBack) {
+    HelpLayer2* page = show(HelpLayer2::create());
+    ASSERT_EQ(page->getMonsters().size(), 1u);
+    Monster* first = page->getMonsters().front();
+    JumpHero* hero = page->getHero();
+    float highestTop = 0;
+    for (int tick = 0; tick < 600; ++tick) {
+        holdAt(hero, first->getPositionX());
+        step(1);
+        ASSERT_FALSE(hero->getJustDrop()) << "killed under the monster at tick " << tick;
+        highestTop = std::max(highestTop, hero->getPositionY() + hero->getHeight() * 0.5f);
+    }
+    EXPECT_FALSE(first->getIsDie());
+    const float monsterFeet = first->getPositionY() - first->getHeight() * 0.5f;
+    EXPECT_LT(highestTop, monsterFeet) << "the hero's head reaches the monster";
+    EXPECT_GT(highestTop, monsterFeet - 40) << "the monster stands well above the bounce";
+
+    // Stomped: the hero comes down on it from above.
+    hero->setPosition(sprig::Vec2(first->getPositionX(), first->getPositionY() + first->getHeight()));
+    hero->setVelocity(sprig::Vec2(0, -5));
+    first->retain();
+    step(1);
+    EXPECT_TRUE(first->getIsDie());
+    EXPECT_FALSE(page->getGoalReached());
+    step(130);  // it flies off for two seconds, then is gone; the hero bounces on its board
+    EXPECT_EQ(page->getMonsters().front(), first) << "a new one under the hero's feet";
+    hero->comeBackAt(sprig::Vec2(GameUtils::getVisibleWidth() / 2, GameUtils::getVisibleHeight() / 2));
+    step(1);
+    ASSERT_EQ(page->getMonsters().size(), 1u);
+    Monster* second = page->getMonsters().front();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->getParent(), nullptr);
+    first->release();
+    EXPECT_FALSE(second->getIsDie());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->getParent(), page);
+    EXPECT_NEAR(second->getPositionY() - second->getHeight() * 0.5f, monsterFeet, 1) << "on the board";
+
+    tap(second->getPositionX(), second->getPositionY());
+    for (int i = 0; i < 30 && !page->getGoalReached(); ++i) step(1);
+    EXPECT_TRUE(page->getGoalReached());
+}
+
 TEST_F(TutorialTest, AMissDoesNotCountAndTheMouthComesBack) {
     HelpLayer2* page = show(HelpLayer2::create());
     tap(0, page->getHero()->getPositionY());  // away from the monster

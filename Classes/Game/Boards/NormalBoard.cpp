@@ -17,7 +17,7 @@ void NormalBoard::initItem() {
 void NormalBoard::collisionWithHero(JumpHero* hero) {
     if (!checkCollision(hero)) return;
     GameSound::playEffect("normalBoard.wav");
-    hero->setVelocity(sprig::Vec2(hero->getVelocity().x, 25.0f));
+    hero->setVelocity(sprig::Vec2(hero->getVelocity().x, kBounceSpeed));
 }
 
 void NormalBoard::update(float, JumpHero*) {}

@@ -3,6 +3,9 @@
 
 class NormalBoard : public JumpBoard {
 public:
+    // The upward speed a landing gives the hero, in points per tick.
+    static constexpr float kBounceSpeed = 25.0f;
+
     static NormalBoard* create();
     static NormalBoard* create(const sprig::Vec2& position);
 

@@ -1,5 +1,6 @@
 #include "Game/Hero/JumpHero.h"
 
+#include <cstdint>
 #include <new>
 
 #include "engine/actions/BasicActions.h"
@@ -12,6 +13,13 @@
 #include "Game/Utils/GameSound.h"
 #include "Game/Utils/GameUtils.h"
 #include "Game/Utils/MoveOvalBy.h"
+
+namespace {
+
+constexpr float kShieldAcross = 108.0f;  // round the hero's 61 × 80 with room for its arms
+constexpr std::uint8_t kShieldOpacity = 210;
+
+}  // namespace
 
 JumpHero* JumpHero::createHero() {
     auto* hero = new (std::nothrow) JumpHero();
@@ -113,7 +121,19 @@ void JumpHero::addDefenceBall() {
 
     const sprig::Size size = getContentSize();
     if (sprig::Node* old = getChildByTag(kDefenceBallTag)) old->removeFromParent();
+    if (sprig::Node* old = getChildByTag(kShieldTag)) old->removeFromParent();
     ballFading = false;
+
+    // The ball alone is a dot circling the hero; what it gives is a shield, so the hero is drawn inside
+    // a bubble (the one items float in on the boards) for as long as the ball is worn.
+    if (auto* shield = sprig::Sprite::createWithSpriteFrameName("itemBg.png")) {
+        addChild(shield, 1, kShieldTag);
+        shield->setPosition(size.width * 0.5f, size.height * 0.5f);
+        const float across = shield->getContentSize().width;
+        if (across > 0) shield->setScale(kShieldAcross / across);
+        shield->setColor(sprig::Color3B(190, 250, 255));  // the ball's cyan
+        shield->setOpacity(kShieldOpacity);
+    }
 
     if (auto* ball = sprig::Sprite::createWithSpriteFrameName("defenceBall.png")) {
         addChild(ball, 0, kDefenceBallTag);
@@ -147,14 +167,21 @@ void JumpHero::checkAndRemoveBall(float dt) {
     if (!ballFading) return;
     ballFadeTime += dt;
     sprig::Node* ball = getChildByTag(kDefenceBallTag);
+    sprig::Node* shield = getChildByTag(kShieldTag);
+    const float left = 1.0f - ballFadeTime / ballFadeDuration;
     if (ball) {
-        const float opacity = (1.0f - ballFadeTime / ballFadeDuration) * 255.0f;
+        const float opacity = left * 255.0f;
         ball->setOpacity(opacity > 0.0f ? static_cast<std::uint8_t>(opacity) : 0);
+    }
+    if (shield) {
+        const float opacity = left * static_cast<float>(kShieldOpacity);
+        shield->setOpacity(opacity > 0.0f ? static_cast<std::uint8_t>(opacity) : 0);
     }
     if (ballFadeTime >= ballFadeDuration) {
         ballFading = false;
         isHaveDefenceBall = false;
         if (ball) ball->removeFromParent();
+        if (shield) shield->removeFromParent();
     }
 }
 

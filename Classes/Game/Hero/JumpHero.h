@@ -16,6 +16,7 @@ public:
     static constexpr int kDragonFlyTag = 3;
     static constexpr int kWingTag = 4;
     static constexpr int kBallTimerTag = 5;
+    static constexpr int kShieldTag = 6;  // the bubble around the hero while the defence ball is worn
 
     static JumpHero* createHero();
 

@@ -43,6 +43,7 @@ void EndGameMenuLayer::onEnter() {
     // that moves must not hold the menu: it would carry it away from where it answers.
     if (sprig::Node* parent = getParent()) setPosition(parent->convertToNodeSpace(sprig::Vec2(0, 0)));
     MenuLayerParts::blockTouchesBelow(this);
+    MenuLayerParts::answerBackKeyWith(this, [this] { continueCallback(nullptr); });
     // Typed text must not go into a field the player cannot see.
     if (auto* field = dynamic_cast<sprig::EditBox*>(sprig::Director::getInstance()->getTextInputReceiver())) {
         coveredField_ = field;

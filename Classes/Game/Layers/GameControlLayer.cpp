@@ -15,6 +15,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 
+namespace {
+
+constexpr float kPauseButtonTopGap = 4;  // between the pause button's top and the screen's
+
+}  // namespace
+
 GameControlLayer* GameControlLayer::create() {
     auto* layer = new (std::nothrow) GameControlLayer();
     if (layer && layer->init()) {
@@ -45,8 +51,9 @@ void GameControlLayer::initPauseBtn() {
     auto* menu = sprig::Menu::create({item});
     addChild(menu, 2);
     const sprig::Size size = image->getContentSize();
+    // In the bar's right end, whole: its top stays a little under the screen's top edge.
     menu->setPosition(GameUtils::getVisibleWidth() - size.width / 2 - 10,
-                      GameUtils::getVisibleHeight() - size.height / 2 + 10);
+                      GameUtils::getVisibleHeight() - size.height / 2 - kPauseButtonTopGap);
 }
 
 void GameControlLayer::pauseCallback(sprig::Ref* sender) {

@@ -5,14 +5,21 @@
 #include "Game/Layers/GameSettleLayer.h"
 #include "engine/actions/BasicActions.h"
 
+namespace {
+
+constexpr int kSettleZOrder = 3;
+
+}  // namespace
+
 void GameObjectsLayer::showSettleLayer() {
     GameSettleLayer* settle = GameSettleLayer::create();
     if (settle == nullptr) {
         showAd();
         return;
     }
-    // A child of the world, so it is placed in world coordinates.
-    addChild(settle, 1);
+    // A child of the world, so it is placed in world coordinates; drawn over everything in it, the hero
+    // (z-order 2) too, which would otherwise fall across the rising score balloon.
+    addChild(settle, kSettleZOrder);
     const float y = hero->getPositionY() - 500;
     settle->setPosition(0, y - 1000);
     settle->runAction(sprig::Sequence::create({

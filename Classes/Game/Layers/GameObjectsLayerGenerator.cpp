@@ -150,7 +150,7 @@ void GameObjectsLayer::generateMonsters(const JumpBoardType& kind, JumpBoard* bo
                 addChild(monster);
                 monster->setPosition(sprig::Vec2(
                     board->getPositionX(),
-                    static_cast<float>(board->top() + static_cast<double>(monster->getHeight()) * 0.5 + 10)));
+                    static_cast<float>(board->top() + static_cast<double>(monster->getHeight()) * 0.5 + Monster::kAboveBoard)));
                 monsters.push_back(monster);
             }
         }

@@ -41,6 +41,7 @@ void GamePauseLayer::initMenu() {
 void GamePauseLayer::onEnter() {
     sprig::Layer::onEnter();
     MenuLayerParts::blockTouchesBelow(this);
+    MenuLayerParts::answerBackKeyWith(this, [this] { continueCallback(nullptr); });
 }
 
 void GamePauseLayer::onExit() { sprig::Layer::onExit(); }

@@ -12,6 +12,7 @@
 #include "Game/Utils/GameGlobal.h"
 #include "Game/Utils/GameSound.h"
 #include "Game/Utils/GameUtils.h"
+#include "Game/Utils/PlayerName.h"
 #include "QoCCUtility/QoCCResourceString.h"
 #include "QoCCUtility/QoCCUtility.h"
 #include "engine/actions/BasicActions.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr int kSignDialogDelayTag = 7301;  // the 0.6 s wait before the name dialog pops in
 constexpr int kSignDialogZOrder = 100;
 constexpr float kNameX = 376;           // where a board row's name starts
+constexpr float kPlaceX = 112;          // where "1st" starts: clear of the plate's left rivets
 constexpr float kPlateRivetRoom = 24;   // from the plate's right edge to the end of a name
 
 std::string formatScore(int score) {
@@ -67,6 +69,7 @@ bool GameSettleLayer::init() {
 
     const int lastScore = sprig::KeyValueStore::getInstance().getIntegerForKey("LastScoreKey", 0);
     qualifies_ = TotalScore > lastScore;
+    newBest_ = TotalScore > sprig::KeyValueStore::getInstance().getIntegerForKey("FirstScoreKey", 0);
     if (qualifies_) {
         auto* popIn = sprig::Sequence::create(
             {sprig::DelayTime::create(0.6f), sprig::CallFunc::create([this] { initSignDialog(); })});
@@ -150,6 +153,18 @@ void GameSettleLayer::initScoreBoard() {
                                                      sprig::TextHAlignment::LEFT, sprig::TextVAlignment::TOP);
     addChild(score, 0);
     score->setPosition(w * 0.5f, h * 0.5f + 268);
+    if (newBest_) addBestScoreLabel(score->getPosition());
+}
+
+// A score above the best one on the board says so, under the number on the balloon.
+void GameSettleLayer::addBestScoreLabel(const sprig::Vec2& scoreAt) {
+    auto* best = sprig::Label::createWithSystemFont(qo::QoCCResourceString::shared()->getUserLocString("highScoreLabel"),
+                                                    "Arial", 36);
+    addChild(best, 0, kBestScoreTag);
+    best->setColor(sprig::Color3B(255, 232, 92));
+    best->enableShadow();
+    best->setPosition(scoreAt.x, scoreAt.y - 62);
+    best->setFitWidth(230);  // inside the balloon in every language
 }
 
 void GameSettleLayer::initTwoLines() {
@@ -203,7 +218,7 @@ void GameSettleLayer::initScoreDetail() {
         auto* place = text(qo::QoCCResourceString::shared()->getUserLocString(kPlaceKeys[row]));
         add(place, 1);
         place->setAnchorPoint(sprig::Vec2(0, 0.5f));
-        place->setPosition(100, y);
+        place->setPosition(kPlaceX, y);
     }
 
     const auto board = Singleton<GameGlobal>::instance()->getAllScoreWithName();
@@ -213,7 +228,8 @@ void GameSettleLayer::initScoreDetail() {
         add(score, 1);
         score->setAnchorPoint(sprig::Vec2(0.5f, 0.5f));
         score->setPosition(w * 0.5f, y);
-        auto* name = text(board[row].second);
+        // An older store may hold a name with a line break in it; the row draws it on one line.
+        auto* name = text(cleanPlayerName(board[row].second));
         add(name, 1);
         name->setAnchorPoint(sprig::Vec2(0, 0.5f));
         name->setPosition(kNameX, y);

@@ -45,6 +45,9 @@ public:
 
     // The run's score beat "LastScoreKey" when the screen opened.
     bool getScoreQualifies() const { return qualifies_; }
+    // The score beats the best one on the board: the balloon says "Best Score!".
+    bool getIsNewBest() const { return newBest_; }
+    static constexpr int kBestScoreTag = 7302;
 
 private:
     // A qualifying score whose dialog has not popped in yet goes in unsigned, and the dialog never comes.
@@ -60,6 +63,9 @@ private:
 
     SignDialog* signDialog_ = nullptr;       // child of this layer once created
     std::vector<sprig::Node*> boardNodes_;   // children added by the last initScoreDetail()
+    void addBestScoreLabel(const sprig::Vec2& scoreAt);
+
     bool qualifies_ = false;
+    bool newBest_ = false;
     bool leaving_ = false;
 };

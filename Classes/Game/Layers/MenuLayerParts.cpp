@@ -1,8 +1,10 @@
 #include "Game/Layers/MenuLayerParts.h"
 
+#include <utility>
 #include <vector>
 
 #include "Game/Utils/GameUtils.h"
+#include "QoCCUtility/QoCCUtility.h"
 #include "engine/app/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -40,6 +42,17 @@ void blockTouchesBelow(sprig::Layer* layer) {
     touch->setSwallowTouches(true);
     touch->onTouchBegan = [layer](sprig::Touch* t, sprig::Event* e) { return layer->onTouchBegan(t, e); };
     sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, layer);
+}
+
+void answerBackKeyWith(sprig::Layer* layer, std::function<void()> continueButton) {
+    if (!qo::QoCCUtility::isAndroid()) return;
+    auto* keys = sprig::EventListenerKeyboard::create();
+    keys->onKeyReleased = [button = std::move(continueButton)](sprig::KeyCode key, sprig::Event* event) {
+        if (key != sprig::KeyCode::Back) return;
+        if (event) event->stopPropagation();
+        button();
+    };
+    sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
 }
 
 }  // namespace MenuLayerParts

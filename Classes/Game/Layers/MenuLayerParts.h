@@ -27,5 +27,9 @@ void addBand(sprig::Node* layer);
 sprig::Menu* addButtonRow(sprig::Node* layer, std::initializer_list<Button> buttons);
 // A swallowing listener that accepts every touch: nothing under the menu reacts while it is shown.
 void blockTouchesBelow(sprig::Layer* layer);
+// The back key on an open menu closes it as its continue button does, as players expect on phones and
+// desktops: `continueButton` runs and the screen below does not hear the key (it would open the menu
+// again). Registered only where the screens listen for the back key.
+void answerBackKeyWith(sprig::Layer* layer, std::function<void()> continueButton);
 
 }  // namespace MenuLayerParts

@@ -5,6 +5,7 @@
 // signs too. A hidden dialog has signed: it signs at most once.
 #include <string>
 
+#include "Game/Utils/PlayerName.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/EditBox.h"
 
@@ -14,7 +15,7 @@ class Ref;
 
 class SignDialog : public sprig::Layer, public sprig::EditBoxDelegate {
 public:
-    static constexpr int kMaxNameLength = 8;
+    static constexpr int kMaxNameLength = static_cast<int>(kPlayerNameMaxCodePoints);
 
     static SignDialog* create();
     bool init() override;

@@ -17,6 +17,9 @@ Crab* Crab::create() {
 
 void Crab::extraInit() {
     Monster::extraInit();
+    // A crab walks on its board: its picture is drawn down over the gap every monster keeps above the
+    // board, so its feet touch the board; its place and its hit box stay where every monster's are.
+    if (height > 0) setAnchorPoint(sprig::Vec2(0.5f, 0.5f + kAboveBoard / static_cast<float>(height)));
     startCryAndAnimation("crabEffect.wav", "crabAni", "crab%d.png", 2);
 }
 

@@ -11,6 +11,10 @@ class Monster : public sprig::Sprite {
 public:
     using sprig::Node::setPosition;
 
+    // A monster's lower edge stands this far above the top of its board (a bird hovers there; a crab's
+    // picture reaches down over the gap to the board).
+    static constexpr float kAboveBoard = 10.0f;
+
     // A crab or a bird, by one random bit.
     static Monster* createRandomOne();
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Game/Utils/GameGlobal.h"
+#include "Game/Utils/PlayerName.h"
 #include "engine/base/Log.h"
-#include "engine/base/Utf8.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace {
@@ -21,20 +21,12 @@ constexpr Place kPlaces[3] = {
 };
 
 constexpr const char* kLastScoreKey = "LastScoreKey";
-constexpr std::size_t kMaxNameCharacters = 8;
-
-// The name field already limits what can be typed; a name that reaches the board some other way (an
-// older game, a hand-edited store) is still kept to valid UTF-8 of at most eight characters.
+// The name field already keeps to the rule; a name that reaches the board some other way (an older
+// game, a hand-edited store) is cleaned the same way, and the log says so.
 std::string boardName(std::string name) {
-    if (!sprig::utf8::isValid(name)) {
-        name = sprig::utf8::sanitize(name);
-        sprig::log("score name is not valid UTF-8, invalid bytes replaced: \"%s\"", name.c_str());
-    }
-    if (sprig::utf8::length(name) > kMaxNameCharacters) {
-        sprig::log("score name longer than %zu characters, cut: \"%s\"", kMaxNameCharacters, name.c_str());
-        name = sprig::utf8::truncate(name, kMaxNameCharacters);
-    }
-    return name;
+    std::string clean = cleanPlayerName(name);
+    if (clean != name) sprig::log("score name cleaned: \"%s\" is kept as \"%s\"", name.c_str(), clean.c_str());
+    return clean;
 }
 
 }  // namespace
