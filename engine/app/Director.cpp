@@ -126,13 +126,16 @@ void Director::setAccelerometerEnabled(bool enabled) {
 
 void Director::tickAccelerometer(float dt) {
     if (!accelerometerEnabled_) return;
+    // The sensor keeps its own pace; the steering keys add a reading on every frame they steer.
     accelerometerElapsed_ += dt;
-    if (accelerometerElapsed_ + 1e-6 < accelerometerInterval_) return;
-    accelerometerElapsed_ = 0;
+    const bool sensorDue = accelerometerElapsed_ + 1e-6 >= accelerometerInterval_;
+    if (sensorDue) accelerometerElapsed_ = 0;
+    float keys = 0;
+    const KeyboardTilt::Frame frame = keyboardTilt_.frame(dt, keys);
+    if (!sensorDue && frame == KeyboardTilt::Frame::Idle) return;
     acceleration_.timestamp = elapsedTime_;
     Acceleration reading = acceleration_;
-    float keys = 0;
-    if (keyboardTilt_.read(keys)) reading.x = keys;
+    if (frame == KeyboardTilt::Frame::Keys) reading.x = keys;
     eventDispatcher_->dispatchAcceleration(runningScene_, reading);
 }
 

@@ -82,7 +82,7 @@ public:
     double getElapsedTime() const { return elapsedTime_; }
 
     // Accelerometer, as devices offer it: readings at an interval while enabled. The Left and Right
-    // keys steer too (KeyboardTilt); while they are pressed their tilt is the reading.
+    // keys steer too (KeyboardTilt): while they steer, every frame has a reading of their tilt.
     void setAccelerometerEnabled(bool enabled);
     bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
     void setAccelerometerInterval(float seconds) { accelerometerInterval_ = seconds; }

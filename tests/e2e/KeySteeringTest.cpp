@@ -1,6 +1,6 @@
 // Steering with the arrow keys, as a player on a desktop does it: on the first tutorial page, whose
 // hero bounces on a row of boards across the screen, presses of every length at every point between
-// two tilt readings, a held key, its release, and the sensitivity slider of the settings screen dragged
+// two sensor readings, a held key answered on the next frame, its release, and the sensitivity slider of the settings screen dragged
 // to either end before the help button opens the page. Each run's hero position comes from its --dump.
 #include <gtest/gtest.h>
 
@@ -117,6 +117,26 @@ TEST_F(KeySteering, TheHeroStopsWithinASixthOfASecondOfTheRelease) {
         const double stopped = heroX(hold, release + 9);  // 0.15 s after the release
         EXPECT_LT(stopped, kWidth / 2 - 100) << "the hold moved the hero";
         EXPECT_DOUBLE_EQ(heroX(hold, release + 60), stopped);
+    }
+}
+
+TEST_F(KeySteering, TheHeroAnswersOnTheNextFrameAndStopsOnTheFrameAfterTheRelease) {
+    // Whenever the press falls between the sensor's readings, a hold of 0.32 s moves the hero as far,
+    // and the frames around its ends show no lag.
+    double moved = NAN;
+    for (int offset = 0; offset < 6; ++offset) {
+        SCOPED_TRACE("pressed at +" + std::to_string(offset));
+        const int down = kKeysFrom + offset, up = down + 19;
+        const std::string hold = frame(down) + "keydown right\n" + frame(up) + "keyup right\n";
+        // --frames N plays frames 0..N-1, and the events of frame N come before its step.
+        EXPECT_DOUBLE_EQ(heroX(hold, down), kWidth / 2) << "not yet: the key is not down before this frame";
+        EXPECT_GT(heroX(hold, down + 1), kWidth / 2) << "the first frame with the key down moves the hero";
+        const double atRelease = heroX(hold, up);
+        EXPECT_GT(atRelease, heroX(hold, up - 1)) << "still moving on the last frame held";
+        EXPECT_DOUBLE_EQ(heroX(hold, up + 1), atRelease) << "stopped on the frame after the release";
+        EXPECT_DOUBLE_EQ(heroX(hold, up + 30), atRelease);
+        if (offset == 0) moved = atRelease - kWidth / 2;
+        EXPECT_DOUBLE_EQ(atRelease - kWidth / 2, moved);
     }
 }
 
