@@ -62,7 +62,9 @@ struct Outcome {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!kProgram) GTEST_SKIP() << "built without the bop42 program";
+        // A program the build did not make is a build fault, never a reason to pass by every case.
+        ASSERT_TRUE(kProgram) << "the build defined no bop42 program for the end-to-end tests";
+        ASSERT_TRUE(std::filesystem::is_regular_file(kProgram)) << "no program at " << kProgram;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name) {
