@@ -226,6 +226,7 @@ void GameSettleLayer::initScoreDetail() {
 void GameSettleLayer::initSignDialog() {
     signDialog_ = SignDialog::create();
     if (!signDialog_) return;
+    signDialog_->setOnSigned([this] { initScoreDetail(); });
     addChild(signDialog_, kSignDialogZOrder);
     signDialog_->setScale(2);
     signDialog_->runAction(
