@@ -86,7 +86,8 @@ bool GameSettleLayer::init() {
     if (GameControlLayer* hud = Singleton<GameGlobal>::instance()->controlLayer) hud->setVisible(false);
 
     // Quitting the application (the exit menu's quit, the window closing) must not lose a score that
-    // earned its place: it is entered unsigned, as leaving through the buttons does.
+    // earned its place: it is signed with what the name field holds, or entered unsigned when the
+    // dialog has not popped in yet.
     sprig::NotificationCenter::getInstance().addObserver(
         this, sprig::Director::WILL_TERMINATE_NOTIFICATION, [this](sprig::Ref*) { saveScoreBeforeQuit(); });
     return true;

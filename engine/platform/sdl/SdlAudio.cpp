@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/SoundBookkeeping.h"
+#include "engine/platform/common/SoundBookkeeping.h"
 #include "engine/base/Log.h"
 
 namespace sprig {

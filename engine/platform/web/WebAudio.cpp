@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/audio/SoundBookkeeping.h"
+#include "engine/platform/common/SoundBookkeeping.h"
 #include "engine/platform/web/WebPage.h"
 
 namespace sprig {
