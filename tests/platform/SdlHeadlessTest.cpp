@@ -313,3 +313,19 @@ TEST_F(SdlHeadless, SilentAudioHandsOutIdsAndKeepsMusicState) {
 
 }  // namespace
 }  // namespace sprig
+
+namespace sprig {
+namespace {
+
+TEST(SdlPlatformStart, AFrameNoBackendOpensIsRefusedWithItsSize) {
+    SdlPlatformOptions options;
+    options.headless = true;
+    options.frameWidth = 0;
+    options.frameHeight = 960;
+    std::string error;
+    EXPECT_EQ(createSdlPlatform(options, error), nullptr);
+    EXPECT_EQ(error, "bad frame size 0x960");
+}
+
+}  // namespace
+}  // namespace sprig

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/platform/common/FrameSize.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebRenderer.h"
@@ -136,11 +137,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Platform> createWebPlatform(const WebPlatformOptions& options, std::string& error) {
-    if (options.frameWidth <= 0 || options.frameHeight <= 0 || options.frameWidth > 16384 ||
-        options.frameHeight > 16384) {
-        error = "bad frame size " + std::to_string(options.frameWidth) + "x" + std::to_string(options.frameHeight);
-        return nullptr;
-    }
+    if (!checkFrameSize(options.frameWidth, options.frameHeight, error)) return nullptr;
     auto platform = std::make_unique<WebPlatform>(options);
     if (!platform->open(error)) return nullptr;
     return platform;
