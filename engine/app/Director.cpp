@@ -82,13 +82,7 @@ void Director::applyNextScene() {
         t->onEnterTransitionDidFinish();
         return;
     }
-    if (Scene* old = runningScene_) {
-        runningScene_ = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    endRunningScene();
     runningScene_ = next;
     next->onEnter();
     next->onEnterTransitionDidFinish();
@@ -105,6 +99,16 @@ void Director::finishTransition() {
     t->cleanup();
     t->autorelease();  // the transition may be the one calling: let it go at the end of the frame
     in->onEnterTransitionDidFinish();
+}
+
+void Director::endRunningScene() {
+    Scene* old = runningScene_;
+    if (!old) return;
+    runningScene_ = nullptr;  // nothing it does on its way out reaches it as the running scene
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    old->release();
 }
 
 void Director::end() {
@@ -225,13 +229,7 @@ void Director::reset() {
         nextScene_->release();
         nextScene_ = nullptr;
     }
-    if (Scene* old = runningScene_) {
-        runningScene_ = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    endRunningScene();
     eventDispatcher_->cancelTouch();
     accelerometerEnabled_ = false;
     accelerometerElapsed_ = 0;

@@ -110,6 +110,8 @@ private:
     Director();
     void applyNextScene();
     void finishTransition();
+    // The running scene's way out (exit, cleanup, release); none is running after it.
+    void endRunningScene();
     void tickAccelerometer(float dt);
     friend class TransitionFade;
 
