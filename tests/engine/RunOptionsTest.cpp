@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/runner/RunOptions.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -100,17 +101,15 @@ class AssetRootTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* env = std::getenv(kVariable)) saved_ = env;
-        dir_ = std::filesystem::temp_directory_path() / "bop42-asset-root-test";
-        std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
         if (saved_) setenv(kVariable, saved_->c_str(), 1);
         else unsetenv(kVariable);
-        std::filesystem::remove_all(dir_);
     }
     static constexpr const char* kVariable = "PROBE_RESOURCES";
     std::optional<std::string> saved_;
-    std::filesystem::path dir_;
+    bop42test::ScratchDir scratch_{"bop42-asset-root-"};
+    const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(AssetRootTest, GivenRootThenEnvironmentAndMissingOnesAreErrors) {
