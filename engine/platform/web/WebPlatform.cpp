@@ -8,15 +8,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/common/FrameSize.h"
+#include "engine/platform/common/TextLayout.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebRenderer.h"
 
 namespace sprig {
 namespace {
-
-constexpr int kMaxPixelSize = 1024;  // the largest font size drawn, in pixels
-constexpr int kMaxImageSide = 8192;  // the largest label picture
 
 // A buffer from malloc, freed when it goes out of scope.
 template <class T>
@@ -87,14 +85,14 @@ public:
 
     bool rasterizeText(const TextRequest& request, Image& out) override {
         out = Image{};
-        const float scale = request.scale > 0 ? request.scale : 1.0f;
-        const float pixelSize = std::clamp(std::round(request.fontSize * scale), 1.0f, static_cast<float>(kMaxPixelSize));
-        const int boxW = request.boxWidth > 0 ? static_cast<int>(std::ceil(request.boxWidth * scale)) : 0;
-        const int boxH = request.boxHeight > 0 ? static_cast<int>(std::ceil(request.boxHeight * scale)) : 0;
+        const TextLayout layout = layoutText(request);
+        // The page's font parser reads the same trailing style words.
+        const std::string font = layout.font.family + (layout.font.bold ? " bold" : "") + (layout.font.italic ? " italic" : "");
         const int ink = (request.color.r << 16) | (request.color.g << 8) | request.color.b;
         int w = 0, h = 0;
-        Malloced<std::uint8_t> pixels{sprig_web_text(request.text.c_str(), request.fontName.c_str(), pixelSize,
-                                                     request.hAlign, request.vAlign, boxW, boxH, ink, kMaxImageSide, &w, &h)};
+        Malloced<std::uint8_t> pixels{sprig_web_text(layout.text.c_str(), font.c_str(), layout.pixelSize, layout.hAlign,
+                                                     layout.vAlign, layout.boxWidth, layout.boxHeight, ink,
+                                                     kMaxTextImageSide, &w, &h)};
         if (!pixels.p || w <= 0 || h <= 0) return false;
         out.width = w;
         out.height = h;
