@@ -33,11 +33,19 @@ mergeInto(LibraryManager.library, {
       var a = SprigAudio.state();
       return a.ctx && a.unlocked && a.ctx.state === 'running' && document.visibilityState === 'visible';
     },
+    // Called on every touch's end, click and key until the context runs: a browser lets sound start only
+    // from an event that carries the player's activation (a touch's end, not its start), and a resume
+    // asked at the wrong moment is refused without a word, so each later one asks again.
     unlock: function() {
       var a = SprigAudio.state();
-      if (!a.ctx || a.unlocked) return;
-      a.unlocked = true;
-      a.ctx.resume().then(function() { SprigAudio.musicStart(); }, function() {});
+      if (!a.ctx || a.unlocked || document.visibilityState !== 'visible') return;
+      var started = function() {
+        if (a.unlocked || a.ctx.state !== 'running') return;
+        a.unlocked = true;
+        SprigAudio.musicStart();
+      };
+      if (a.ctx.state === 'running') { started(); return; }
+      a.ctx.resume().then(started, function() {});
     },
     suspend: function() {
       var a = SprigAudio.state();

@@ -2,7 +2,7 @@
 // page tells the game (language, hidden) or does for it (open a link, the first frame drawn).
 mergeInto(LibraryManager.library, {
   $SprigPage__deps: ['$SprigEvents', '$SprigTextInput', '$SprigTouch', '$SprigKeys', '$SprigMotion', '$SprigAudio',
-                     '$SprigWakeLock', '$SprigStorage'],
+                     '$SprigWakeLock', '$SprigStorage', '$SprigGesture'],
   $SprigPage: {
     setBackground: function(hidden) {
       if (hidden) SprigTouch.release();
@@ -11,10 +11,12 @@ mergeInto(LibraryManager.library, {
       SprigEvents.push({ type: hidden ? SprigEvents.BACKGROUND : SprigEvents.FOREGROUND });
       if (hidden) SprigAudio.suspend(); else SprigAudio.resume();
       SprigWakeLock.update();
+      SprigMotion.watch();
     },
 
     listen: function() {
       SprigTextInput.input = SprigTextInput.makeTextInput();
+      SprigGesture.listen();
       SprigTouch.listen();
       SprigKeys.listen();
       SprigMotion.listen();
@@ -42,12 +44,6 @@ mergeInto(LibraryManager.library, {
   sprig_web_listen__deps: ['$SprigPage'],
   sprig_web_listen: function(scripted) {
     if (!scripted) SprigPage.listen();
-  },
-
-  sprig_web_language: function() {
-    var tag = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
-    var m = /^([a-zA-Z]{2})(?:[-_]|$)/.exec(tag);
-    return allocateUTF8(m ? m[1].toLowerCase() : 'en');
   },
 
   sprig_web_open_url: function(url) {
