@@ -35,7 +35,8 @@ export function phoneContext(browser, shape, { locale = 'en-US', ...rest } = {})
 
 // One finger and one pair of eyes on a page: a DevTools session that never activates the page by itself.
 export class Player {
-  static async open(context, url, { before } = {}) {
+  // `before` runs in the page ahead of its own scripts; `setup(cdp)` is given the session before the page loads.
+  static async open(context, url, { before, setup } = {}) {
     const page = await context.newPage();
     const errors = [];
     page.on('console', (m) => {
@@ -44,6 +45,7 @@ export class Player {
     page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
     if (before) await page.addInitScript(before);
     const cdp = await context.newCDPSession(page);
+    if (setup) await setup(cdp);
     await page.goto(url);
     return new Player(page, cdp, errors);
   }

@@ -168,3 +168,65 @@ describe('the motion sensor', () => {
     });
   }
 });
+
+// Chromium's answer where the player blocks a site's storage: the database request fails.
+const STORAGE_BLOCKED = () => {
+  IDBFactory.prototype.open = function () {
+    const request = new EventTarget();
+    Object.assign(request, { onerror: null, onsuccess: null, onupgradeneeded: null, readyState: 'pending', result: undefined });
+    request.error = new DOMException('The user denied permission to access the database.', 'UnknownError');
+    setTimeout(() => {
+      request.readyState = 'done';
+      const e = new Event('error', { cancelable: true });
+      request.onerror?.call(request, e);
+      request.dispatchEvent(e);
+    }, 0);
+    return request;
+  };
+};
+
+const storeLines = (player) => player.read('window.bop42.log.filter((l) => l.startsWith("STORE:"))');
+
+describe('the browser\'s storage', () => {
+  test('full: the refused save ends with one STORE: line, the game plays on and leaving does not ask', async () => {
+    const context = await phoneContext(browser, PHONES.phone);
+    try {
+      const player = await Player.open(context, served.url, {
+        setup: (cdp) => cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(served.url).origin, quotaSize: 1 }),
+      });
+      await player.waitForScene('GameStartLayer');
+      await player.tap(320, 120);  // a player who has touched the page is asked before leaving mid-save
+      await player.waitFor('the refused save to be told', `window.bop42.log.some((l) => l.startsWith('STORE:'))`, 10000);
+      await player.waitFor('the page to stop waiting for the save', 'window.bop42.saved === true', 5000);
+      await player.tapStart();
+      await player.waitForScene('HelpLayer1');
+      await player.settle();
+      const lines = await storeLines(player);
+      assert.equal(lines.length, 1, lines.join('\n'));
+      assert.match(lines[0], /^STORE: cannot save to the browser's storage \(.*\); playing from memory$/);
+      const asked = [];
+      player.page.on('dialog', (d) => {
+        asked.push(d.type());
+        d.accept().catch(() => {});
+      });
+      await player.page.reload();
+      await player.waitForScene('GameStartLayer');
+      assert.deepEqual(asked, [], 'leaving asked the player although nothing could be saved');
+      assert.deepEqual(player.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('blocked: the STORE: line says the browser keeps no storage, and the game plays from memory', async () => {
+    await onTitle(PHONES.phone, async (player) => {
+      const lines = await storeLines(player);
+      assert.equal(lines.length, 1, lines.join('\n'));
+      assert.match(lines[0], /^STORE: the browser keeps no storage for this page/);
+      assert.doesNotMatch(lines[0], /Cannot read properties/);
+      await player.tapStart();
+      await player.waitForScene('HelpLayer1');
+      assert.deepEqual(player.errors, []);
+    }, { before: STORAGE_BLOCKED });
+  });
+});
