@@ -149,6 +149,11 @@ public:
         const Platform* platform = Director::getInstance()->getPlatform();
         return platform && platform->hasMotionSensor();
     }
+    // False where the application cannot end itself (a browser tab); true before a platform is set.
+    static bool canQuit() {
+        const Platform* platform = Director::getInstance()->getPlatform();
+        return !platform || platform->canQuit();
+    }
 };
 
 }  // namespace sprig

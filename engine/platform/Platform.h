@@ -116,6 +116,10 @@ public:
     // The device's language as an ISO 639-1 code ("en", "zh", ...), from the system locale.
     virtual std::string preferredLanguage() = 0;
 
+    // Whether the application can end itself. A browser page cannot close its own tab: a quit there would
+    // only stop the frames and leave a screen whose buttons do nothing.
+    virtual bool canQuit() const { return true; }
+
     // Opens a URL with the user's default handler. Returns false when nothing could be started.
     virtual bool openUrl(const std::string& url) = 0;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The functions sprig_web.js gives the backend. Each call is on the main thread and returns at once.
+// The functions the sprig_web_*.js files give the backend. Each call is on the main thread and returns at once.
 #include <cstdint>
 
 extern "C" {

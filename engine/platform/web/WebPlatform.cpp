@@ -108,6 +108,8 @@ public:
     void setAccelerometerEnabled(bool enabled) override { sprig_web_set_tilt_enabled(enabled ? 1 : 0); }
     bool hasMotionSensor() const override { return !options_.scripted && sprig_web_has_motion_sensor() != 0; }
 
+    bool canQuit() const override { return false; }
+
     std::string preferredLanguage() override {
         Malloced<char> code{sprig_web_language()};
         return code.p && *code.p ? std::string(code.p) : std::string("en");
