@@ -1,7 +1,9 @@
 #pragma once
 // The contract between the engine and a platform backend (a desktop window, an offscreen surface for
-// headless runs, or the null backend of unit tests). Nothing above this header sees SDL or any other
-// native type: backends convert native events and resources here, at the edge.
+// headless runs, the browser's page through WebGL and the canvas, or the null backend of unit tests).
+// Nothing above this header sees SDL, the page or any other native type: backends convert native events
+// and resources here, at the edge, with the rules they share from platform/common/ and the keyboard's
+// from events/KeyboardKeys.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/events/KeyboardKeys.h"
 #include "engine/platform/common/FrameSize.h"
 #include "engine/platform/common/TextLayout.h"
 #include "engine/platform/web/WebAudio.h"
@@ -15,6 +16,22 @@
 
 namespace sprig {
 namespace {
+
+// The numbers the page's script sends (sprig_web_events.js, sprig_web_keys.js): an enum that changes
+// stops the build here instead of scrambling the page's input.
+static_assert(static_cast<int>(InputType::TouchDown) == 0 && static_cast<int>(InputType::TouchMove) == 1 &&
+              static_cast<int>(InputType::TouchUp) == 2 && static_cast<int>(InputType::KeyDown) == 3 &&
+              static_cast<int>(InputType::KeyUp) == 4 && static_cast<int>(InputType::Tilt) == 5 &&
+              static_cast<int>(InputType::Text) == 6 && static_cast<int>(InputType::Background) == 7 &&
+              static_cast<int>(InputType::Foreground) == 8,
+              "sprig_web_events.js numbers the input types 0..8");
+static_assert(static_cast<int>(RawKey::ArrowLeft) == 0 && static_cast<int>(RawKey::ArrowRight) == 1 &&
+              static_cast<int>(RawKey::ArrowUp) == 2 && static_cast<int>(RawKey::ArrowDown) == 3 &&
+              static_cast<int>(RawKey::LetterA) == 4 && static_cast<int>(RawKey::LetterD) == 5 &&
+              static_cast<int>(RawKey::Escape) == 6 && static_cast<int>(RawKey::SystemBack) == 7 &&
+              static_cast<int>(RawKey::Backspace) == 8 && static_cast<int>(RawKey::Enter) == 9 &&
+              static_cast<int>(RawKey::Other) == 10,
+              "sprig_web_keys.js numbers the physical keys 0..10");
 
 // A buffer from malloc, freed when it goes out of scope.
 template <class T>
@@ -70,7 +87,17 @@ public:
                 ev.az = fields[4];
                 break;
             case InputType::KeyDown:
-            case InputType::KeyUp: ev.key = static_cast<KeyCode>(static_cast<int>(fields[5])); break;
+            case InputType::KeyUp: {
+                // The page sends the physical key; what it means is KeyboardKeys' rule, as on the desktop.
+                const int raw = static_cast<int>(fields[5]);
+                const RawKey key = raw >= 0 && raw <= static_cast<int>(RawKey::Other) ? static_cast<RawKey>(raw) : RawKey::Other;
+                keys_.key(key, ev.type == InputType::KeyDown, fields[0] != 0, fields[1] != 0, out);
+                continue;
+            }
+            case InputType::Background:
+                // Keys released while the page is hidden never report it; none counts as held.
+                keys_.releaseAll(out);
+                break;
             case InputType::Text: {
                 Malloced<char> text{sprig_web_event_text()};
                 if (!text.p || !*text.p) continue;
@@ -132,6 +159,7 @@ private:
     WebRenderer renderer_;
     std::unique_ptr<AudioBackend> audio_;
     float designWidth_ = 0, designHeight_ = 0;
+    KeyboardKeys keys_;
 };
 
 }  // namespace

@@ -2,10 +2,10 @@
 // backend once a frame. Linked with --js-library, like the other sprig_web_*.js files.
 mergeInto(LibraryManager.library, {
   $SprigEvents: {
-    // The engine's InputType and KeyCode numbers.
+    // The engine's InputType numbers (engine/platform/Platform.h; WebPlatform.cpp pins them). A key
+    // event carries the physical key in `key`, its repeat in `x` and the typing in `y`.
     TOUCH_DOWN: 0, TOUCH_MOVE: 1, TOUCH_UP: 2, KEY_DOWN: 3, KEY_UP: 4, TILT: 5, TEXT: 6,
     BACKGROUND: 7, FOREGROUND: 8,
-    KEY_BACKSPACE: 7, KEY_BACK: 6, KEY_OTHER: 1000,
 
     queue: [],
     text: null,

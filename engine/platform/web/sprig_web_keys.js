@@ -1,41 +1,34 @@
-// The keyboard: the page's keys as the engine's key events, with the steering pairs held as one key.
+// The keyboard: each key the page sees goes to the engine as the physical key it is (the engine's RawKey
+// numbers), with whether it is the system's repeat and whether the text input takes typing. What a key
+// means (the steering pairs, A and D while typing, Backspace, keys held while the page is hidden) is the
+// engine's KeyboardKeys rule, the same as on the desktop.
 mergeInto(LibraryManager.library, {
   $SprigKeys__deps: ['$SprigEvents', '$SprigTextInput', '$SprigGesture'],
   $SprigKeys: {
-    KEYS: { Escape: 6, Enter: 35, NumpadEnter: 35, ArrowLeft: 26, ArrowRight: 27, ArrowUp: 28, ArrowDown: 29,
-            BrowserBack: 6 },
-
-    // Left/Right and A/D steer, A and D unless they are being typed into the text input. Each pair is one
-    // engine key, down while either is held.
-    steering: { arrowLeft: false, letterLeft: false, arrowRight: false, letterRight: false },
-    steer: function(name, down, other, code) {
-      var held = SprigKeys.steering, before = held[name] || held[other];
-      held[name] = down;
-      if ((held[name] || held[other]) === before) return;  // a repeat, or the other key of the pair still holds it
-      SprigEvents.push({ type: down ? SprigEvents.KEY_DOWN : SprigEvents.KEY_UP, key: code });
-    },
-    releaseSteering: function() {
-      SprigKeys.steer('arrowLeft', false, 'letterLeft', SprigKeys.KEYS.ArrowLeft);
-      SprigKeys.steer('letterLeft', false, 'arrowLeft', SprigKeys.KEYS.ArrowLeft);
-      SprigKeys.steer('arrowRight', false, 'letterRight', SprigKeys.KEYS.ArrowRight);
-      SprigKeys.steer('letterRight', false, 'arrowRight', SprigKeys.KEYS.ArrowRight);
-    },
+    // The engine's RawKey numbers (engine/events/KeyboardKeys.h; WebPlatform.cpp pins them), by the
+    // page's KeyboardEvent.code, else its .key.
+    RAW: { ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, KeyA: 4, KeyD: 5, Escape: 6, BrowserBack: 7,
+           Backspace: 8, Enter: 9, NumpadEnter: 9 },
+    RAW_OTHER: 10,
 
     keyEvent: function(e, down) {
       if (e.isComposing || e.keyCode === 229) return;  // the input method's own keys
       var typing = SprigTextInput.textWanted && document.activeElement === SprigTextInput.input;
-      var held = SprigKeys.steering, left = SprigKeys.KEYS.ArrowLeft, right = SprigKeys.KEYS.ArrowRight;
-      if (e.code === 'ArrowLeft') { e.preventDefault(); SprigKeys.steer('arrowLeft', down, 'letterLeft', left); return; }
-      if (e.code === 'ArrowRight') { e.preventDefault(); SprigKeys.steer('arrowRight', down, 'letterRight', right); return; }
-      if (e.code === 'KeyA' && (held.letterLeft || (down && !typing))) { SprigKeys.steer('letterLeft', down, 'arrowLeft', left); return; }
-      if (e.code === 'KeyD' && (held.letterRight || (down && !typing))) { SprigKeys.steer('letterRight', down, 'arrowRight', right); return; }
-      var code = SprigKeys.KEYS[e.code] !== undefined ? SprigKeys.KEYS[e.code] : SprigKeys.KEYS[e.key];
-      // Backspace is the back key, except while the text input takes typing: then it erases.
-      if (e.key === 'Backspace') code = typing ? SprigEvents.KEY_BACKSPACE : SprigEvents.KEY_BACK;
-      if (code === undefined) code = SprigEvents.KEY_OTHER;
-      if (code !== SprigEvents.KEY_OTHER || !typing) e.preventDefault();
-      if (down && e.repeat) return;
-      SprigEvents.push({ type: down ? SprigEvents.KEY_DOWN : SprigEvents.KEY_UP, key: code });
+      var raw = SprigKeys.RAW[e.code];
+      if (raw === undefined) raw = SprigKeys.RAW[e.key];
+      if (raw === undefined) raw = SprigKeys.RAW_OTHER;
+      // The page does nothing of its own with the game's keys; letters and other keys typed into the
+      // text input reach it.
+      var letter = raw === SprigKeys.RAW.KeyA || raw === SprigKeys.RAW.KeyD;
+      if (!letter && !(typing && raw === SprigKeys.RAW_OTHER)) e.preventDefault();
+      SprigEvents.push({ type: down ? SprigEvents.KEY_DOWN : SprigEvents.KEY_UP, key: raw,
+                         x: down && e.repeat ? 1 : 0, y: typing ? 1 : 0 });
+    },
+
+    // The page's back gesture is the system's back key, pressed and released.
+    back: function() {
+      SprigEvents.push({ type: SprigEvents.KEY_DOWN, key: SprigKeys.RAW.BrowserBack });
+      SprigEvents.push({ type: SprigEvents.KEY_UP, key: SprigKeys.RAW.BrowserBack });
     },
 
     listen: function() {

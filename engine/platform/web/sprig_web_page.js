@@ -6,8 +6,6 @@ mergeInto(LibraryManager.library, {
   $SprigPage: {
     setBackground: function(hidden) {
       if (hidden) SprigTouch.release();
-      // Keys released while the page is hidden never report it; none counts as held.
-      if (hidden) SprigKeys.releaseSteering();
       SprigEvents.push({ type: hidden ? SprigEvents.BACKGROUND : SprigEvents.FOREGROUND });
       if (hidden) SprigAudio.suspend(); else SprigAudio.resume();
       SprigWakeLock.update();
@@ -27,8 +25,7 @@ mergeInto(LibraryManager.library, {
       // The back gesture goes back one entry of the page's own history: the game's back key instead.
       history.pushState({ sprig: 'back' }, '');
       window.addEventListener('popstate', function() {
-        SprigEvents.push({ type: SprigEvents.KEY_DOWN, key: SprigEvents.KEY_BACK });
-        SprigEvents.push({ type: SprigEvents.KEY_UP, key: SprigEvents.KEY_BACK });
+        SprigKeys.back();
         history.pushState({ sprig: 'back' }, '');
       });
       // Nothing under a finger scrolls, zooms, selects or opens a menu.
