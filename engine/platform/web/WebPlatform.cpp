@@ -113,13 +113,11 @@ public:
     bool rasterizeText(const TextRequest& request, Image& out) override {
         out = Image{};
         const TextLayout layout = layoutText(request);
-        // The page's font parser reads the same trailing style words.
-        const std::string font = layout.font.family + (layout.font.bold ? " bold" : "") + (layout.font.italic ? " italic" : "");
         const int ink = (request.color.r << 16) | (request.color.g << 8) | request.color.b;
         int w = 0, h = 0;
-        Malloced<std::uint8_t> pixels{sprig_web_text(layout.text.c_str(), font.c_str(), layout.pixelSize, layout.hAlign,
-                                                     layout.vAlign, layout.boxWidth, layout.boxHeight, ink,
-                                                     kMaxTextImageSide, &w, &h)};
+        Malloced<std::uint8_t> pixels{sprig_web_text(layout.text.c_str(), layout.font.family.c_str(), layout.font.bold,
+                                                     layout.font.italic, layout.pixelSize, layout.hAlign, layout.vAlign,
+                                                     layout.boxWidth, layout.boxHeight, ink, kMaxTextImageSide, &w, &h)};
         if (!pixels.p || w <= 0 || h <= 0) return false;
         out.width = w;
         out.height = h;

@@ -1,13 +1,15 @@
-// Text drawn by the browser: a label's lines laid out and drawn on a 2D canvas, handed back as RGBA.
+// Text drawn by the browser: a label's lines laid out and drawn on a 2D canvas, handed back as RGBA. The
+// font, its size, the box and the alignment come already read by the engine's shared TextLayout (the
+// same rules as the desktop's); only the measuring and the drawing are the browser's own.
 mergeInto(LibraryManager.library, {
   $SprigText: {
     textCanvas: null,
-    cssFont: function(name, px) {
-      var bold = /\bbold\b/i.test(name), italic = /\b(italic|oblique)\b/i.test(name);
-      var family = name.replace(/\b(bold|italic|oblique|regular)\b/ig, '').replace(/\s+/g, ' ').trim();
-      var families = (family ? '"' + family.replace(/"/g, '') + '", ' : '') + 'sans-serif';
+    cssFont: function(family, bold, italic, px) {
+      var families = (family && family !== 'sans-serif' ? '"' + family.replace(/"/g, '') + '", ' : '') + 'sans-serif';
       return (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + px + 'px ' + families;
     },
+    // A measured length as whole pixels, as TextLayout's wholePixels: a hundredth over is float noise.
+    wholePixels: function(px) { return Math.max(1, Math.ceil(px - 0.01)); },
     // Greedy line breaking inside `width`: between words, and between any two CJK characters.
     wrap: function(ctx, paragraph, width) {
       if (width <= 0 || ctx.measureText(paragraph).width <= width) return [paragraph];
@@ -39,9 +41,9 @@ mergeInto(LibraryManager.library, {
   },
 
   sprig_web_text__deps: ['$SprigText', 'malloc'],
-  sprig_web_text: function(textPtr, fontPtr, px, hAlign, vAlign, boxW, boxH, ink, maxSide, widthPtr, heightPtr) {
-    var text = UTF8ToString(textPtr).replace(/\r/g, '');
-    var font = SprigText.cssFont(UTF8ToString(fontPtr), px);
+  sprig_web_text: function(textPtr, familyPtr, bold, italic, px, hAlign, vAlign, boxW, boxH, ink, maxSide, widthPtr, heightPtr) {
+    var text = UTF8ToString(textPtr);
+    var font = SprigText.cssFont(UTF8ToString(familyPtr), bold, italic, px);
     if (!SprigText.textCanvas) SprigText.textCanvas = document.createElement('canvas');
     var canvas = SprigText.textCanvas;
     var ctx = canvas.getContext('2d', { willReadFrequently: true });
@@ -52,10 +54,10 @@ mergeInto(LibraryManager.library, {
     var lineHeight = ascent + descent;
     var lines = [];
     text.split('\n').forEach(function(p) { lines = lines.concat(SprigText.wrap(ctx, p, boxW)); });
-    var widths = lines.map(function(l) { return Math.ceil(ctx.measureText(l).width); });
+    var widths = lines.map(function(l) { return ctx.measureText(l).width; });
     var contentW = Math.max.apply(null, widths.concat([0]));
     var contentH = lineHeight * lines.length;
-    var w = boxW > 0 ? boxW : contentW, h = boxH > 0 ? boxH : contentH;
+    var w = boxW > 0 ? boxW : SprigText.wholePixels(contentW), h = boxH > 0 ? boxH : SprigText.wholePixels(contentH);
     if (w > maxSide || h > maxSide) {
       err('TEXTURE: a label of ' + w + 'x' + h + ' pixels is too large; not drawn');
       return 0;
