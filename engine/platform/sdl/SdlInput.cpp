@@ -102,8 +102,8 @@ void SdlInput::poll(const InputMapping& mapping, std::vector<InputEvent>& out) {
     }
 }
 
-// The keys are not read here: they go to the engine as Left/Right key events, and the engine's
-// KeyboardTilt turns them into the readings, the same on every platform and in input scripts.
+// The keys are not read here: they go to the engine as Left/Right key events (KeyboardKeys), and the
+// engine's KeyboardTilt turns them into tilt, the same on every platform and in input scripts.
 float SdlInput::readTilt() {
     float values[3] = {0, 0, 0};
     if (accel_ && SDL_SensorGetData(accel_, values, 3) == 0) return tiltFromAccel(values);
