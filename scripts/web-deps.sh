@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the C libraries the engine links, for WebAssembly, from Debian's own source packages: SQLite, zlib,
 # OpenSSL's libcrypto (the atlases' AES-128-GCM and SHA-256), tinyxml2 and stb (stb_image, stb_image_write).
-# Sources come through `apt-get source` (a deb-src entry is added when there is none); the results go to
-# $BOP42_WEB_DEPS_DIR (default ~/.cache/bop42-web): include/ and lib/ under prefix/. A library is built again
-# only when its recipe below changes, so a second run takes seconds. Prints the prefix on its last line.
+# Each library's Debian version and source checksum are pinned in scripts/web-deps.lock, and exactly that
+# source is built or the script stops saying why. Sources come through `apt-get source` (deb-src entries are
+# derived from the machine's own sources when there are none); the results go to $BOP42_WEB_DEPS_DIR
+# (default ~/.cache/bop42-web): include/ and lib/ under prefix/. A library is built again only when its pin
+# or its recipe below changes, so a second run takes seconds. Prints the prefix on its last line.
 # BOP42_JOBS=N sets the parallel jobs (default: the number of cores).
 set -euo pipefail
 cache="${BOP42_WEB_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/bop42-web}"
@@ -21,49 +23,96 @@ for tool in emcc em++ emar emranlib apt-get dpkg-source tclsh; do
   command -v "$tool" >/dev/null || { say "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
-# Debian's source lists: a deb-src entry beside the system's own, for the release this machine runs.
+lock="$(cd "$(dirname "$0")" && pwd)/web-deps.lock"
+[ -f "$lock" ] || { say "$lock is missing"; exit 1; }
+# pin LIBRARY FIELD: the lock file's source package (2), version (3) or .dsc checksum (4) of a library.
+pin() {
+  local value
+  value="$(awk -v lib="$1" -v field="$2" '$1 == lib { print $field }' "$lock")"
+  [ -n "$value" ] || { say "$lock has no line for $1"; exit 1; }
+  echo "$value"
+}
+
+# Debian's source lists: when the machine has no deb-src entries, one beside each of its own Debian
+# entries (deb822 .sources files and one-line sources.list lines alike), with the same mirror, suites,
+# components and keyring, so sources come from wherever this machine gets its packages.
 ensure_source_lists() {
   if apt-cache showsrc zlib 2>/dev/null | grep '^Package: zlib' >/dev/null; then return; fi
-  local codename
-  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
-  say "adding a deb-src entry for $codename"
-  $SUDO tee /etc/apt/sources.list.d/bop42-src.sources >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $codename-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  local codename entries
+  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+  [ -n "$codename" ] || { say "no VERSION_CODENAME in /etc/os-release: cannot tell which Debian sources to use"; exit 1; }
+  entries="$(
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      # deb822 stanzas of type deb whose suites are this release's, turned into deb-src ones.
+      awk -v rel="$codename" '
+        function flush() {
+          if (stanza != "" && deb && mine && !disabled) { sub(/\n+$/, "", stanza); print stanza "\n" }
+          stanza = ""; deb = 0; mine = 0; disabled = 0
+        }
+        FNR == 1 { flush() }
+        /^[[:space:]]*$/ { flush(); next }
+        /^#/ { next }
+        /^Types:/ { deb = ($0 ~ /[[:space:]]deb([[:space:]]|$)/); stanza = stanza "Types: deb-src\n"; next }
+        /^Suites:/ { mine = ($0 ~ ("[[:space:]]" rel "([[:space:]-]|$)")) }
+        /^Enabled:[[:space:]]*no/ { disabled = 1 }
+        { stanza = stanza $0 "\n" }
+        END { flush() }' "$f"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      # One-line entries: "deb [options] URI SUITE COMPONENTS...".
+      awk -v rel="$codename" '$1 == "deb" {
+          i = 2; opts = ""
+          if ($2 ~ /^\[/) { while ($i !~ /\]$/) { opts = opts " " $i; i++ } opts = opts " " $i; i++ }
+          if ($(i + 1) !~ ("^" rel "(-|$)")) next
+          line = "deb-src" opts; for (; i <= NF; i++) line = line " " $i; print line
+        }' "$f"
+    done
+  )"
+  [ -n "$entries" ] || { say "no Debian $codename entries in /etc/apt/sources.list*: cannot add deb-src ones"; exit 1; }
+  say "adding deb-src entries beside the machine's own Debian $codename sources"
+  if grep -q '^Types:' <<<"$entries"; then
+    $SUDO tee /etc/apt/sources.list.d/bop42-src.sources >/dev/null <<<"$(sed -n '/^Types:/,$p' <<<"$entries" | grep -v '^deb-src ')"
+  fi
+  if grep -q '^deb-src ' <<<"$entries"; then
+    grep '^deb-src ' <<<"$entries" | $SUDO tee /etc/apt/sources.list.d/bop42-src.list >/dev/null
+  fi
   $SUDO apt-get update -qq >&2
 }
 
-# Unpacks source package $1 under $src/$1 once and prints its tree. The newest version comes first; when a
-# mirror lacks its files (a security update not yet mirrored), older versions of the same package are tried.
+# Unpacks the pinned source of library $1 once (under $src/<package>/<version>/) and prints its tree.
+# Exactly the pinned version, whose .dsc must have the pinned checksum: anything else stops the build.
 fetch_source() {
-  local name="$1" dir="$src/$1"
+  local lib="$1" name version sum
+  name="$(pin "$lib" 2)"
+  version="$(pin "$lib" 3)"
+  sum="$(pin "$lib" 4)"
+  local dir="$src/$name/$version"
   if [ -f "$dir/.tree" ] && [ -d "$(cat "$dir/.tree")" ]; then cat "$dir/.tree"; return; fi
   ensure_source_lists
   rm -rf "$dir"
   mkdir -p "$dir"
-  local version fetched=""
-  for version in $(apt-cache showsrc "$name" | sed -n 's/^Version: //p' | sort -u -r -V); do
-    if (cd "$dir" && apt-get source -qq "$name=$version" >"$dir/.log" 2>&1); then fetched="$version"; break; fi
-    say "$name $version could not be fetched; trying an older one"
-    find "$dir" -mindepth 1 -maxdepth 1 ! -name .log -exec rm -rf {} +
-  done
-  if [ -z "$fetched" ]; then say "no source of $name could be fetched (see $dir/.log)"; exit 1; fi
-  local tree
-  tree="$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)"
-  say "$name $fetched unpacked"
-  echo "$fetched" >"$dir/.version"
-  echo "$tree" >"$dir/.tree"
-  echo "$tree"
+  if ! (cd "$dir" && apt-get source --download-only -qq "$name=$version" >"$dir/.log" 2>&1); then
+    say "the pinned source $name $version cannot be had from this machine's sources:"
+    sed 's/^/web-deps:   /' "$dir/.log" >&2
+    say "(a newer upload? take its version and .dsc checksum from apt-cache showsrc $name into $lock)"
+    exit 1
+  fi
+  local dsc
+  dsc="$(find "$dir" -maxdepth 1 -name '*.dsc' | head -n1)"
+  if [ -z "$dsc" ] || [ "$(sha256sum "$dsc" | cut -d' ' -f1)" != "$sum" ]; then
+    say "$name $version: its .dsc does not have the pinned checksum $sum (${dsc:-no .dsc})"
+    exit 1
+  fi
+  # dpkg-source checks every file the .dsc names against the checksums in it.
+  if ! (cd "$dir" && dpkg-source -x "$(basename "$dsc")" tree >>"$dir/.log" 2>&1); then
+    say "$name $version could not be unpacked (see $dir/.log)"
+    exit 1
+  fi
+  say "$name $version unpacked"
+  echo "$dir/tree" >"$dir/.tree"
+  echo "$dir/tree"
 }
 
 # A fresh copy of the tree to build in, so the unpacked source stays as Debian ships it.
@@ -115,7 +164,7 @@ build_tinyxml2() {
 # Debian's libstb is each header compiled with its implementation switched on; the engine needs two.
 build_stb() {
   local dir
-  dir="$(fresh_work_dir libstb "$(fetch_source libstb)")"
+  dir="$(fresh_work_dir libstb "$(fetch_source stb)")"
   cd "$dir"
   local objs=()
   for h in stb_image stb_image_write; do
@@ -148,8 +197,8 @@ build_openssl() {
 
 mkdir -p "$src" "$work" "$prefix/include" "$prefix/lib" "$prefix/stamps"
 for lib in zlib sqlite3 tinyxml2 stb openssl; do
-  # The stamp is the recipe itself: a changed recipe (or compiler flags) builds the library again.
-  recipe="$(declare -f "build_$lib"; echo "$cflags"; emcc --version | head -n1)"
+  # The stamp is the pinned source and the recipe: a new pin, recipe or compiler builds the library again.
+  recipe="$(grep -E "^$lib[[:space:]]" "$lock"; declare -f "build_$lib"; echo "$cflags"; emcc --version | head -n1)"
   stamp="$prefix/stamps/$lib"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then continue; fi
   say "building $lib"

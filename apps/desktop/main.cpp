@@ -11,6 +11,7 @@
 
 #include "apps/desktop/DemoApp.h"
 #include "apps/desktop/DesktopBridge.h"
+#include "apps/desktop/ProgramIdentity.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runner/LogFile.h"
 #include "engine/runner/RunOptions.h"
@@ -60,24 +61,26 @@ int main(int argc, char** argv) {
 
     sprig::RunOptions options;
     std::string error;
+    const sprig::AppIdentity identity = programIdentity();
     if (!sprig::parseRunOptions(static_cast<int>(args.size()), args.data(), options, error)) {
-        std::fprintf(stderr, "bop42: %s (see --help)\n", error.c_str());
+        std::fprintf(stderr, "%s: %s (see --help)\n", identity.name.c_str(), error.c_str());
         return 2;
     }
+    options.identity = identity;
     if (options.showHelp) {
-        std::fputs(sprig::runOptionsUsage("bop42").c_str(), stdout);
+        std::fputs(sprig::runOptionsUsage(identity).c_str(), stdout);
         std::fputs("  --demo                   the engine demo instead of the game\n", stdout);
         return 0;
     }
     if (!sprig::resolveAssetRoot(options, error)) {
-        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.c_str());
         return 2;
     }
     // A log that cannot be written is an output that failed: the run plays on, logging to stderr.
     sprig::LogFile logFile;
     bool logFailed = false;
     if (!options.logFile.empty() && !logFile.open(options.logFile, error)) {
-        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.c_str());
         logFailed = true;
     }
 
@@ -85,9 +88,10 @@ int main(int argc, char** argv) {
     platformOptions.headless = options.headless;
     platformOptions.frameWidth = options.width;
     platformOptions.frameHeight = options.height;
+    platformOptions.title = identity.title;
     std::unique_ptr<sprig::Platform> platform = sprig::createSdlPlatform(platformOptions, error);
     if (!platform) {
-        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.c_str());
         return 1;
     }
     registerDesktopBridge(platform.get());
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
     int status = sprig::runApplication(*app, *platform, options);
     app.reset();
     if (!logFile.finish(error)) {
-        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.c_str());
         logFailed = true;
     }
     if (logFailed && status == sprig::kExitOk) status = sprig::kExitOutputError;

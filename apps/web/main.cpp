@@ -11,6 +11,7 @@
 
 #include "App/AppDelegate.h"
 #include "apps/desktop/DesktopBridge.h"
+#include "apps/desktop/ProgramIdentity.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/runner/RunOptions.h"
@@ -90,8 +91,11 @@ int main(int argc, char** argv) {
     // Kept for the page's whole life: main returns to the browser, the frames go on.
     auto* run = new WebRun;
     std::string error;
-    if (!sprig::parseRunOptions(argc, argv, run->options, error) || !sprig::resolveAssetRoot(run->options, error)) {
-        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+    const sprig::AppIdentity identity = programIdentity();
+    const bool parsed = sprig::parseRunOptions(argc, argv, run->options, error);
+    run->options.identity = identity;
+    if (!parsed || !sprig::resolveAssetRoot(run->options, error)) {
+        std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.c_str());
         return 2;
     }
     run->scripted = !run->options.inputFile.empty() || run->options.frames.has_value();
@@ -102,7 +106,7 @@ int main(int argc, char** argv) {
     platformOptions.scripted = run->scripted;
     run->platform = sprig::createWebPlatform(platformOptions, error);
     if (!run->platform) {
-        std::fprintf(stderr, "bop42: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.c_str());
         return 1;
     }
     registerDesktopBridge(run->platform.get());

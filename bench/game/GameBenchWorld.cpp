@@ -26,6 +26,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
+#include "support/ScratchDir.h"
 
 namespace bop42bench {
 
@@ -159,10 +160,9 @@ void useGameResources(long seed) {
     sprig::AtlasKeyring::setKeyPart(1, BOP42_ATLAS_KEY1);
     sprig::AtlasKeyring::setKeyPart(2, BOP42_ATLAS_KEY2);
     sprig::AtlasKeyring::setKeyPart(3, BOP42_ATLAS_KEY3);
-    static const std::string store = "/tmp/bop42_bench_" + std::to_string(::getpid()) + ".sqlite";
-    static bool removeAtExit = (std::atexit([] { std::remove(store.c_str()); }), true);
-    (void)removeAtExit;
-    sprig::KeyValueStore::setInstanceFile(store);
+    // The benchmark's store and its journal live in a folder of their own, gone when the program ends.
+    static const bop42test::ScratchDir scratch("bop42-bench-");
+    sprig::KeyValueStore::setInstanceFile((scratch / "store.sqlite").string());
     sprig::WallClock::setFixed(static_cast<std::time_t>(seed));
 }
 

@@ -82,13 +82,7 @@ void Director::applyNextScene() {
         t->onEnterTransitionDidFinish();
         return;
     }
-    if (Scene* old = runningScene_) {
-        runningScene_ = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    endRunningScene();
     runningScene_ = next;
     next->onEnter();
     next->onEnterTransitionDidFinish();
@@ -105,6 +99,16 @@ void Director::finishTransition() {
     t->cleanup();
     t->autorelease();  // the transition may be the one calling: let it go at the end of the frame
     in->onEnterTransitionDidFinish();
+}
+
+void Director::endRunningScene() {
+    Scene* old = runningScene_;
+    if (!old) return;
+    runningScene_ = nullptr;  // nothing it does on its way out reaches it as the running scene
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    old->release();
 }
 
 void Director::end() {
@@ -126,13 +130,16 @@ void Director::setAccelerometerEnabled(bool enabled) {
 
 void Director::tickAccelerometer(float dt) {
     if (!accelerometerEnabled_) return;
+    // The sensor keeps its own pace; the steering keys add a reading on every frame they steer.
     accelerometerElapsed_ += dt;
-    if (accelerometerElapsed_ + 1e-6 < accelerometerInterval_) return;
-    accelerometerElapsed_ = 0;
+    const bool sensorDue = accelerometerElapsed_ + 1e-6 >= accelerometerInterval_;
+    if (sensorDue) accelerometerElapsed_ = 0;
+    float keys = 0;
+    const KeyboardTilt::Frame frame = keyboardTilt_.frame(dt, keys);
+    if (!sensorDue && frame == KeyboardTilt::Frame::Idle) return;
     acceleration_.timestamp = elapsedTime_;
     Acceleration reading = acceleration_;
-    float keys = 0;
-    if (keyboardTilt_.read(keys)) reading.x = keys;
+    if (frame == KeyboardTilt::Frame::Keys) reading.x = keys;
     eventDispatcher_->dispatchAcceleration(runningScene_, reading);
 }
 
@@ -222,13 +229,7 @@ void Director::reset() {
         nextScene_->release();
         nextScene_ = nullptr;
     }
-    if (Scene* old = runningScene_) {
-        runningScene_ = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    endRunningScene();
     eventDispatcher_->cancelTouch();
     accelerometerEnabled_ = false;
     accelerometerElapsed_ = 0;

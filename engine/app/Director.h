@@ -82,7 +82,7 @@ public:
     double getElapsedTime() const { return elapsedTime_; }
 
     // Accelerometer, as devices offer it: readings at an interval while enabled. The Left and Right
-    // keys steer too (KeyboardTilt); while they are pressed their tilt is the reading.
+    // keys steer too (KeyboardTilt): while they steer, every frame has a reading of their tilt.
     void setAccelerometerEnabled(bool enabled);
     bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
     void setAccelerometerInterval(float seconds) { accelerometerInterval_ = seconds; }
@@ -110,6 +110,8 @@ private:
     Director();
     void applyNextScene();
     void finishTransition();
+    // The running scene's way out (exit, cleanup, release); none is running after it.
+    void endRunningScene();
     void tickAccelerometer(float dt);
     friend class TransitionFade;
 
@@ -146,6 +148,11 @@ public:
     static bool hasMotionSensor() {
         const Platform* platform = Director::getInstance()->getPlatform();
         return platform && platform->hasMotionSensor();
+    }
+    // False where the application cannot end itself (a browser tab); true before a platform is set.
+    static bool canQuit() {
+        const Platform* platform = Director::getInstance()->getPlatform();
+        return !platform || platform->canQuit();
     }
 };
 

@@ -42,14 +42,14 @@ bool climbsOut(const std::string& name) {
     return false;
 }
 
-std::string defaultWritablePath() {
+std::string defaultWritablePath(const std::string& folder) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-        return asDirectory(std::string(xdg) + "/bop42");
+        return asDirectory(std::string(xdg) + "/" + folder);
     }
     if (const char* home = std::getenv("HOME"); home && *home) {
-        return asDirectory(std::string(home) + "/.local/share/bop42");
+        return asDirectory(std::string(home) + "/.local/share/" + folder);
     }
-    return "bop42-data/";
+    return folder + "-data/";
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 void FileUtils::setWritablePath(std::string dir) { writablePath_ = asDirectory(std::move(dir)); }
 
 std::string FileUtils::getWritablePath() const {
-    std::string dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+    std::string dir = writablePath_.empty() ? defaultWritablePath(applicationFolder_) : writablePath_;
     std::error_code ec;
     fs::create_directories(dir, ec);  // a failure shows when the file is written
     return dir;

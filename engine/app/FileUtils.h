@@ -46,8 +46,10 @@ public:
     std::string getStringFromFile(const std::string& name) const;
 
     // Directory for the store and other files the game writes, with a trailing '/'. Created when asked
-    // for. Default: $XDG_DATA_HOME/bop42, else ~/.local/share/bop42.
+    // for. Default: the application's folder under $XDG_DATA_HOME, else under ~/.local/share.
     void setWritablePath(std::string dir);
+    // The application's folder name in the user's data directory (the default writable path).
+    void setApplicationFolder(std::string name) { applicationFolder_ = std::move(name); }
     std::string getWritablePath() const;
 
 private:
@@ -58,6 +60,7 @@ private:
     std::vector<std::string> requestedPaths_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::string applicationFolder_ = "sprig";
     mutable std::unordered_map<std::string, std::string> cache_;
     mutable std::unordered_set<std::string> reportedMissing_;
 };

@@ -1,23 +1,25 @@
 #include "engine/events/KeyboardTilt.h"
 
-#include <algorithm>
-
 namespace sprig {
+namespace {
+
+// A frame's time, counted with a little slack so that six frames of 1/60 s make 0.1 s.
+constexpr float kSlack = 1e-4f;
+
+}  // namespace
 
 void KeyboardTilt::keyDown(KeyCode code) {
     if (!steers(code)) return;
     Key& key = keyFor(code);
     if (key.held) return;
     key.held = true;
-    key.readingsHeld = 0;
+    key.heldSeconds = 0;
+    key.stepLeft = kStepSeconds;
 }
 
 void KeyboardTilt::keyUp(KeyCode code) {
     if (!steers(code)) return;
-    Key& key = keyFor(code);
-    if (!key.held) return;
-    key.held = false;
-    if (key.readingsHeld == 0) ++key.unreadPresses;
+    keyFor(code).held = false;
 }
 
 void KeyboardTilt::releaseAll() {
@@ -26,26 +28,31 @@ void KeyboardTilt::releaseAll() {
 }
 
 void KeyboardTilt::forgetPresses() {
-    left_.unreadPresses = 0;
-    right_.unreadPresses = 0;
-}
-
-float KeyboardTilt::take(Key& key) {
-    float tilt = kStepTilt * static_cast<float>(key.unreadPresses);
-    key.unreadPresses = 0;
-    if (key.held) {
-        tilt += key.readingsHeld == 0 ? kStepTilt : key.readingsHeld == 1 ? kRampTilt : kHeldTilt;
-        if (key.readingsHeld < 2) ++key.readingsHeld;
+    for (Key* key : {&left_, &right_}) {
+        if (!key->held) key->stepLeft = 0;
     }
-    // Several quick presses between two readings add up, but never beyond a held key.
-    return std::min(tilt, kHeldTilt);
+    steered_ = false;
 }
 
-bool KeyboardTilt::read(float& tilt) {
-    const auto active = [](const Key& key) { return key.held || key.unreadPresses > 0; };
-    if (!active(left_) && !active(right_)) return false;
-    tilt = take(right_) - take(left_);
-    return true;
+float KeyboardTilt::take(Key& key, float dt) {
+    if (!key.active()) return 0;
+    const float t = key.heldSeconds + kSlack;
+    const float tilt = t < kStepSeconds ? kStepTilt : t < 2 * kStepSeconds ? kRampTilt : kHeldTilt;
+    if (key.held) key.heldSeconds += dt;
+    key.stepLeft -= dt;
+    if (key.stepLeft < kSlack) key.stepLeft = 0;
+    return tilt;
+}
+
+KeyboardTilt::Frame KeyboardTilt::frame(float dt, float& tilt) {
+    if (!left_.active() && !right_.active()) {
+        const bool released = steered_;
+        steered_ = false;
+        return released ? Frame::Released : Frame::Idle;
+    }
+    tilt = take(right_, dt) - take(left_, dt);
+    steered_ = true;
+    return Frame::Keys;
 }
 
 }  // namespace sprig

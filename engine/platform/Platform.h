@@ -1,7 +1,9 @@
 #pragma once
 // The contract between the engine and a platform backend (a desktop window, an offscreen surface for
-// headless runs, or the null backend of unit tests). Nothing above this header sees SDL or any other
-// native type: backends convert native events and resources here, at the edge.
+// headless runs, the browser's page through WebGL and the canvas, or the null backend of unit tests).
+// Nothing above this header sees SDL, the page or any other native type: backends convert native events
+// and resources here, at the edge, with the rules they share from platform/common/ and the keyboard's
+// from events/KeyboardKeys.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +117,10 @@ public:
 
     // The device's language as an ISO 639-1 code ("en", "zh", ...), from the system locale.
     virtual std::string preferredLanguage() = 0;
+
+    // Whether the application can end itself. A browser page cannot close its own tab: a quit there would
+    // only stop the frames and leave a screen whose buttons do nothing.
+    virtual bool canQuit() const { return true; }
 
     // Opens a URL with the user's default handler. Returns false when nothing could be started.
     virtual bool openUrl(const std::string& url) = 0;

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "BuildSettings.h"
-
 namespace sprig {
 namespace {
 
@@ -144,44 +142,51 @@ bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::st
 }
 
 bool resolveAssetRoot(RunOptions& options, std::string& error) {
+    const AppIdentity& app = options.identity;
     if (!options.assets.empty()) {
         if (isDirectory(options.assets)) return true;
         error = "asset root not found: " + options.assets + " (--assets)";
         return false;
     }
-    if (const char* env = std::getenv("BOP42_RESOURCES"); env && *env) {
+    const char* env = app.resourcesVariable.empty() ? nullptr : std::getenv(app.resourcesVariable.c_str());
+    if (env && *env) {
         if (isDirectory(env)) {
             options.assets = env;
             return true;
         }
-        error = std::string("asset root not found: ") + env + " (BOP42_RESOURCES)";
+        error = std::string("asset root not found: ") + env + " (" + app.resourcesVariable + ")";
         return false;
     }
-    if (const std::string exeDir = executableDir(); !exeDir.empty()) {
-        const std::string installed = exeDir + "/../share/bop42/Resources";
+    if (const std::string exeDir = executableDir(); !exeDir.empty() && !app.installedResources.empty()) {
+        const std::string installed = exeDir + "/" + app.installedResources;
         if (isDirectory(installed)) {
             options.assets = std::filesystem::path(installed).lexically_normal().string();
             return true;
         }
     }
-    if (isDirectory(BOP42_SOURCE_RESOURCES)) {
-        options.assets = BOP42_SOURCE_RESOURCES;
+    if (isDirectory(app.sourceResources)) {
+        options.assets = app.sourceResources;
         return true;
     }
-    error = std::string("asset root not found: no --assets, no BOP42_RESOURCES, no installed Resources, and no ") +
-            BOP42_SOURCE_RESOURCES;
+    error = "asset root not found: no --assets";
+    if (!app.resourcesVariable.empty()) error += ", no " + app.resourcesVariable;
+    if (!app.installedResources.empty()) error += ", no installed Resources";
+    error += app.sourceResources.empty() ? "" : ", and no " + app.sourceResources;
     return false;
 }
 
-std::string runOptionsUsage(const std::string& program) {
-    return "usage: " + program + " [options]\n"
+std::string runOptionsUsage(const AppIdentity& identity) {
+    const std::string assetDefault =
+        identity.resourcesVariable.empty() ? "the installed or in-tree Resources"
+                                           : "$" + identity.resourcesVariable + ", the installed or in-tree Resources";
+    return "usage: " + identity.name + " [options]\n"
            "  --headless               no window and no sound; a virtual clock of 1/60 s a frame\n"
            "  --frames N               stop after N frames\n"
            "  --size WxH               frame size in pixels (default 540x960)\n"
            "  --data-dir DIR           where the store and other saved files go\n"
            "  --seed N                 the wall clock reads N (the same seed and input give the same run)\n"
            "  --log FILE               debug log to FILE (default stderr)\n"
-           "  --assets DIR             asset root (default: $BOP42_RESOURCES, the installed or in-tree Resources)\n"
+           "  --assets DIR             asset root (default: " + assetDefault + ")\n"
            "  --input FILE             scripted input, one event a line\n"
            "  --record FILE            write every input event of the run in the --input format\n"
            "  --screenshot FRAME:FILE.png   that frame, as drawn, to a PNG (repeatable)\n"

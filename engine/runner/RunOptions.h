@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/AppIdentity.h"
+
 namespace sprig {
 
 struct ScreenshotRequest {
@@ -27,6 +29,8 @@ struct RunOptions {
     std::string recordFile;
     std::vector<ScreenshotRequest> screenshots;
     std::string dumpFile;
+    // Not on the command line: the program sets it after parsing (parseRunOptions leaves the default).
+    AppIdentity identity;
 
     bool wantsScreenshotAt(std::uint64_t frame) const;
 };
@@ -35,11 +39,11 @@ struct RunOptions {
 // The asset root is taken as given; resolveAssetRoot fills in the default and checks it.
 bool parseRunOptions(int argc, const char* const* argv, RunOptions& out, std::string& error);
 
-// The asset root: --assets, else $BOP42_RESOURCES, else <exe dir>/../share/bop42/Resources, else the
-// source tree's Resources. Returns false with a reason when the chosen directory does not exist.
+// The asset root: --assets, else the identity's resources variable, else its installed Resources beside
+// the program, else the source tree's. Returns false with a reason when the chosen directory does not exist.
 bool resolveAssetRoot(RunOptions& options, std::string& error);
 
-// The lines printed by --help.
-std::string runOptionsUsage(const std::string& program);
+// The lines printed by --help, for the identity's program.
+std::string runOptionsUsage(const AppIdentity& identity);
 
 }  // namespace sprig

@@ -123,10 +123,10 @@ private:
 };
 
 // On stderr, and in a window run in a dialog as well: whoever launched the window sees no terminal.
-void reportFirstResourceError(Platform& platform) {
+void reportFirstResourceError(Platform& platform, const AppIdentity& app) {
     const auto& errors = Director::getInstance()->getResourceErrors();
     const std::string message = errors.empty() ? "resource error" : errors.front();
-    std::fprintf(stderr, "bop42: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", app.name.c_str(), message.c_str());
     if (!platform.isHeadless()) platform.showErrorMessage(message);
 }
 
@@ -183,16 +183,17 @@ public:
         director_->setPlatform(&platform_);
         FileUtils& files = FileUtils::getInstance();
         files.setAssetRoot(options_.assets);
+        files.setApplicationFolder(options_.identity.dataFolder);
         if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
         KeyValueStore::getInstance().close();
-        KeyValueStore::setInstanceFile(files.getWritablePath() + "bop42.sqlite");
+        KeyValueStore::setInstanceFile(files.getWritablePath() + options_.identity.storeFile);
 
         if (!app_.applicationDidFinishLaunching()) {
-            std::fprintf(stderr, "bop42: the application did not start\n");
+            std::fprintf(stderr, "%s: the application did not start\n", options_.identity.name.c_str());
             return over(finish(kExitLaunchFailed));
         }
         if (director_->hasResourceError()) {
-            reportFirstResourceError(platform_);
+            reportFirstResourceError(platform_, options_.identity);
             return over(finish(kExitResourceError));
         }
         launched_ = true;
@@ -202,7 +203,7 @@ public:
     int advance(int steps, bool drawLast) {
         if (!launched_ || done_) return kExitOk;
         const int status = loop_.advance(steps, drawLast);
-        if (status == kExitResourceError) reportFirstResourceError(platform_);
+        if (status == kExitResourceError) reportFirstResourceError(platform_, options_.identity);
         return status;
     }
 
@@ -228,7 +229,7 @@ public:
         if (!options_.dumpFile.empty()) {
             if (!writeRunDump(options_.dumpFile, loop_.frames(), director_->getVisibleScene(),
                               KeyValueStore::getInstance().allEntries(), error)) {
-                std::fprintf(stderr, "bop42: %s\n", error.c_str());
+                std::fprintf(stderr, "%s: %s\n", options_.identity.name.c_str(), error.c_str());
                 outputFailed = true;
             }
         }

@@ -664,7 +664,7 @@ void KeyValueStore::runFromMemory(const std::string& reason, bool copyCurrent) {
 void KeyValueStore::ensureOpen() {
     if (db_) return;
     if (file_.empty()) {
-        file_ = instanceFile().empty() ? FileUtils::getInstance().getWritablePath() + "bop42.sqlite" : instanceFile();
+        file_ = instanceFile().empty() ? FileUtils::getInstance().getWritablePath() + "store.sqlite" : instanceFile();
     }
     open(file_);
 }

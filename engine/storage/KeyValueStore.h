@@ -26,7 +26,7 @@ namespace sprig {
 class KeyValueStore {
 public:
     // The shared store. It opens its file on first use: the one given to setInstanceFile, else
-    // "<writable path>bop42.sqlite".
+    // "<writable path>store.sqlite" (a run names its application's own file).
     static KeyValueStore& getInstance();
     // Points the shared store at another file (the runner's --data-dir); it is opened on next use.
     static void setInstanceFile(const std::string& file);

@@ -30,7 +30,8 @@ class Ads : public e2e::ProgramTest {
 protected:
     void SetUp() override {
         e2e::ProgramTest::SetUp();
-        if (!kAdsProgram) GTEST_SKIP() << "built without the program with ads on";
+        ASSERT_TRUE(kAdsProgram) << "the build defined no program with ads on";
+        ASSERT_TRUE(std::filesystem::is_regular_file(kAdsProgram)) << "no program at " << kAdsProgram;
     }
 
     // The world run (title, tutorial, a run and its fall) for `frames` frames; `extra` more options.

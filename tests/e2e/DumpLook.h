@@ -4,6 +4,7 @@
 // name each gives a case.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -74,5 +75,42 @@ inline std::string tapAt(int frame, const JsonValue& node) {
     return std::to_string(frame) + " tap " + std::to_string(num(node, "screenX")) + " " +
            std::to_string(num(node, "screenY")) + "\n";
 }
+
+// A tap at the middle of the node's box on the screen, in the --input script's terms.
+inline std::string tapOn(int frame, const JsonValue& node) {
+    const auto& box = node.at("screenBox").array;
+    return std::to_string(frame) + " tap " + std::to_string((box.at(0).number + box.at(2).number) / 2) + " " +
+           std::to_string((box.at(1).number + box.at(3).number) / 2) + "\n";
+}
+
+// A thing a player taps, as the dump shows it: `what` names it in messages (and in the taps' cache).
+struct Thing {
+    std::string what;
+    std::function<bool(const JsonValue&)> is;
+};
+// The node of that type whose content (a sprite's picture, a label's text) is `content`.
+inline Thing drawing(const std::string& type, const std::string& content, const std::string& what) {
+    return {what, [type, content](const JsonValue& node) {
+                const JsonValue* c = node.find("content");
+                return node.at("type").string == type && c && c->string == content;
+            }};
+}
+// The sprite drawn with that picture; the label with that text.
+inline Thing showing(const std::string& picture) { return drawing("Sprite", picture, picture); }
+inline Thing labelled(const std::string& text) { return drawing("Label", text, "\"" + text + "\""); }
+// The first node, depth first, that `thing` picks; null when none does.
+inline const JsonValue* find(const JsonValue& node, const Thing& thing) {
+    if (thing.is(node)) return &node;
+    if (const JsonValue* children = node.find("children")) {
+        for (const JsonValue& child : children->array) {
+            if (const JsonValue* found = find(child, thing)) return found;
+        }
+    }
+    return nullptr;
+}
+
+// The title's start sign; the settings screen's sign beside it.
+inline Thing startSign() { return showing("startTitle.png"); }
+inline Thing settingsSign() { return showing("settingsTitle.png"); }
 
 }  // namespace e2e

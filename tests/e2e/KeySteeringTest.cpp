@@ -1,6 +1,6 @@
 // Steering with the arrow keys, as a player on a desktop does it: on the first tutorial page, whose
 // hero bounces on a row of boards across the screen, presses of every length at every point between
-// two tilt readings, a held key, its release, and the sensitivity slider of the settings screen dragged
+// two sensor readings, a held key answered on the next frame, its release, and the sensitivity slider of the settings screen dragged
 // to either end before the help button opens the page. Each run's hero position comes from its --dump.
 #include <gtest/gtest.h>
 
@@ -21,16 +21,18 @@ constexpr int kKeysFrom = 150;  // the tutorial page is up and its hero bounces 
 
 std::string frame(int f) { return std::to_string(f) + " "; }
 
-// The title's start sign, on a first run: the first tutorial page.
-std::string toTheTutorial(double designHeight = 960) { return "60 tap 210 " + std::to_string(designHeight - 40) + "\n"; }
-
 class KeySteering : public e2e::ProgramTest {
 protected:
-    // The tutorial hero's x after `frames` frames of `route` (the way to the page) then `keys` (script
-    // lines), on a `size` screen.
-    double heroX(const std::string& keys, int frames, const std::string& route = toTheTutorial(),
+    // The title's start sign, on a first run: the first tutorial page.
+    std::string toTheTutorial(const std::string& size = "640x960") const {
+        return tapWhereTheDumpPuts(e2e::startSign(), 60, "--size " + size + " --seed 7");
+    }
+
+    // The tutorial hero's x after `frames` frames of `route` (the way to the page; "": the start sign)
+    // then `keys` (script lines), on a `size` screen.
+    double heroX(const std::string& keys, int frames, const std::string& route = "",
                  const std::string& size = "640x960") {
-        const std::string script = route + keys;
+        const std::string script = (route.empty() ? toTheTutorial(size) : route) + keys;
         write(path("keys.txt"), script);
         std::filesystem::remove_all(path("data"));
         const e2e::Outcome o = run("--headless --size " + size + " --seed 7 --frames " + std::to_string(frames) +
@@ -48,7 +50,7 @@ protected:
     }
 
     // How far a press of `length` frames (0: pressed and released in one frame) moves the hero.
-    double step(const std::string& key, int at, int length, const std::string& route = toTheTutorial()) {
+    double step(const std::string& key, int at, int length, const std::string& route = "") {
         const std::string press = length == 0 ? frame(at) + "key " + key + "\n"
                                               : frame(at) + "keydown " + key + "\n" + frame(at + length) + "keyup " +
                                                     key + "\n";
@@ -57,7 +59,7 @@ protected:
 
     // How far holding `key` from `from` moves the hero in `frames` frames, counted across the screen
     // edge it wraps at (sampled often enough that no sample moves half a screen).
-    double held(const std::string& key, int frames, const std::string& route = toTheTutorial(), int from = kKeysFrom) {
+    double held(const std::string& key, int frames, const std::string& route = "", int from = kKeysFrom) {
         double moved = 0, x = kWidth / 2;
         for (int f = 10; f <= frames; f += 10) {
             const double next = heroX(frame(from) + "keydown " + key + "\n", from + f, route);
@@ -94,7 +96,7 @@ TEST_F(KeySteering, TheStepIsTheSameOnEveryScreenShape) {
     for (const e2e::ScreenShape& shape : e2e::kScreenShapes) {
         SCOPED_TRACE(shape.size);
         const std::string press = frame(kKeysFrom) + "keydown right\n" + frame(kKeysFrom + 2) + "keyup right\n";
-        EXPECT_DOUBLE_EQ(heroX(press, kKeysFrom + 60, toTheTutorial(shape.height), shape.size) - kWidth / 2, one);
+        EXPECT_DOUBLE_EQ(heroX(press, kKeysFrom + 60, "", shape.size) - kWidth / 2, one);
     }
 }
 
@@ -120,11 +122,32 @@ TEST_F(KeySteering, TheHeroStopsWithinASixthOfASecondOfTheRelease) {
     }
 }
 
+TEST_F(KeySteering, TheHeroAnswersOnTheNextFrameAndStopsOnTheFrameAfterTheRelease) {
+    // Whenever the press falls between the sensor's readings, a hold of 0.32 s moves the hero as far,
+    // and the frames around its ends show no lag.
+    double moved = NAN;
+    for (int offset = 0; offset < 6; ++offset) {
+        SCOPED_TRACE("pressed at +" + std::to_string(offset));
+        const int down = kKeysFrom + offset, up = down + 19;
+        const std::string hold = frame(down) + "keydown right\n" + frame(up) + "keyup right\n";
+        // --frames N plays frames 0..N-1, and the events of frame N come before its step.
+        EXPECT_DOUBLE_EQ(heroX(hold, down), kWidth / 2) << "not yet: the key is not down before this frame";
+        EXPECT_GT(heroX(hold, down + 1), kWidth / 2) << "the first frame with the key down moves the hero";
+        const double atRelease = heroX(hold, up);
+        EXPECT_GT(atRelease, heroX(hold, up - 1)) << "still moving on the last frame held";
+        EXPECT_DOUBLE_EQ(heroX(hold, up + 1), atRelease) << "stopped on the frame after the release";
+        EXPECT_DOUBLE_EQ(heroX(hold, up + 30), atRelease);
+        if (offset == 0) moved = atRelease - kWidth / 2;
+        EXPECT_DOUBLE_EQ(atRelease - kWidth / 2, moved);
+    }
+}
+
 TEST_F(KeySteering, TheSensitivitySliderScalesTheKeysAsItScalesTheTilt) {
     // Through the settings screen (the sign at the top right), where the slider's thumb stands at 40 of
     // 15..60, to its help button and the first tutorial page.
-    const std::string viaSettings = "60 tap 549 857\n";
-    const std::string thenHelp = "170 tap 320 295\n";
+    const std::string look = "--size 640x960 --seed 7";
+    const std::string viaSettings = tapWhereTheDumpPuts(e2e::settingsSign(), 60, look);
+    const std::string thenHelp = tapWhereTheDumpPuts(e2e::labelled("Help"), 170, look, viaSettings);
     constexpr int keysFrom = 270;
     const double step40 = step("right", keysFrom, 2, viaSettings + thenHelp);
     EXPECT_EQ(factor_, "40");

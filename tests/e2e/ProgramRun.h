@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "DumpLook.h"
+#include "support/JsonReader.h"
 
 namespace e2e {
 
@@ -62,7 +66,9 @@ struct Outcome {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!kProgram) GTEST_SKIP() << "built without the bop42 program";
+        // A program the build did not make is a build fault, never a reason to pass by every case.
+        ASSERT_TRUE(kProgram) << "the build defined no bop42 program for the end-to-end tests";
+        ASSERT_TRUE(std::filesystem::is_regular_file(kProgram)) << "no program at " << kProgram;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name) {
@@ -95,6 +101,32 @@ protected:
         return run("--headless --size 640x960 --seed 3 --input '" + longRunScript().string() + "' --data-dir '" +
                    data.string() + "' --frames " + std::to_string(frames) + " --dump '" + dump.string() + "'");
     }
+    // A tap on `thing` where the dump puts it: the run `args` (a size, a seed, ...; no --input, --frames,
+    // --dump or --data-dir) of `script` from fresh data, `frame` frames long, then a tap at the middle of
+    // the thing's box at `frame`. Runs are the same every time, so each is made once per test program.
+    std::string tapWhereTheDumpPuts(const Thing& thing, int frame, const std::string& args,
+                                    const std::string& script = "") const {
+        static std::map<std::string, std::string> taps;
+        const std::string key = thing.what + "|" + std::to_string(frame) + "|" + args + "|" + script;
+        if (auto it = taps.find(key); it != taps.end()) return it->second;
+        const std::filesystem::path scratch = dir_ / ("look-" + std::to_string(taps.size()));
+        std::filesystem::create_directories(scratch);
+        write(scratch / "in.txt", script);
+        const Outcome o = run(args + " --headless --frames " + std::to_string(frame) + " --input '" +
+                              (scratch / "in.txt").string() + "' --data-dir '" + (scratch / "data").string() +
+                              "' --dump '" + (scratch / "d.json").string() + "'");
+        EXPECT_EQ(o.status, 0) << o.err;
+        const JsonValue dump = bop42test::JsonReader::parse(read(scratch / "d.json"));
+        std::filesystem::remove_all(scratch);
+        const JsonValue* node = find(dump.at("tree"), thing);
+        if (!node) {
+            ADD_FAILURE() << "no " << thing.what << " on the screen at frame " << frame << " of " << args << "\n"
+                          << script;
+            return "";
+        }
+        return taps[key] = tapOn(frame, *node);
+    }
+
     // `run` with another build of the program.
     Outcome runProgram(const char* program, const std::string& args, int asUser = -1, int seconds = 30) const {
         const std::string errFile = (dir_ / "stderr.txt").string();

@@ -45,7 +45,7 @@ TEST_P(QuitSignalRun, EntersTheSettlementScoreAndExitsCleanly) {
         ASSERT_TRUE(store.open((data / "bop42.sqlite").string()));
         store.setBoolForKey("ShowTipKey", false);
     }
-    std::ofstream(path("fall.txt")) << "60 tap 210 920\n100 tilt 1\n";
+    std::ofstream(path("fall.txt")) << tapWhereTheDumpPuts(e2e::startSign(), 60, "--size 360x640") << "100 tilt 1\n";
     const fs::path err = path("stderr.txt");
     const std::string marker = "SCREENSHOT: 480 -> ";
 

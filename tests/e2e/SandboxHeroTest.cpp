@@ -31,6 +31,10 @@ protected:
         return bop42test::JsonReader::parse(read(path("d" + tag + ".json")));
     }
     double height() const { return GetParam().height; }
+    // A tap on `thing` on the title screen, where this shape's dump puts it.
+    std::string onTheTitle(const e2e::Thing& thing) const {
+        return tapWhereTheDumpPuts(thing, 60, std::string("--size ") + GetParam().size);
+    }
     static std::string at(int frame, const std::string& what) { return std::to_string(frame) + " " + what + "\n"; }
 };
 
@@ -48,8 +52,7 @@ void expectHeroOnThePage(const JsonValue& dump, const char* page, double height)
 
 TEST_P(SandboxHero, ATutorialPlayerWhoWaitsOnEveryPageStillReachesTheGame) {
     const double h = height();
-    std::string script = "# the start sign, hanging from the top of the title screen\n" +
-                         at(60, "tap 210 " + std::to_string(h - 40));
+    std::string script = "# the start sign, hanging from the top of the title screen\n" + onTheTitle(e2e::startSign());
     // Page one: ten seconds of looking, then a tilt to the left edge.
     const int tiltAt = 900;
     script += at(tiltAt, "tilt -0.8") + at(tiltAt + 60, "tilt 0");
@@ -72,7 +75,7 @@ TEST_P(SandboxHero, ATutorialPlayerWhoWaitsOnEveryPageStillReachesTheGame) {
 TEST_P(SandboxHero, ThePreviewHeroDriftsOffItsBoardAndIsBackOverItSecondsLater) {
     const double h = height();
     // The settings sign, then a hard tilt that carries the preview hero off its small board.
-    const std::string script = at(60, "tap 549 " + std::to_string(h - 103)) + at(200, "tilt 0.5") + at(320, "tilt 0");
+    const std::string script = onTheTitle(e2e::settingsSign()) + at(200, "tilt 0.5") + at(320, "tilt 0");
     const JsonValue gone = runTo(script, 320);
     ASSERT_EQ(gone.at("scene").string, "GameSettingLayer");
     // Seven seconds later the player looks again at the preview under the slider.
@@ -90,7 +93,7 @@ TEST_P(SandboxHero, ThePreviewHeroDriftsOffItsBoardAndIsBackOverItSecondsLater) 
 TEST_P(SandboxHero, PageTwosMonsterStandsClearBelowTheCaption) {
     const double h = height();
     // The start sign, then a tilt to the left edge that finishes page one.
-    const std::string script = at(60, "tap 210 " + std::to_string(h - 40)) + at(120, "tilt -0.8") + at(290, "tilt 0");
+    const std::string script = onTheTitle(e2e::startSign()) + at(120, "tilt -0.8") + at(290, "tilt 0");
     const JsonValue dump = runTo(script, 420);
     ASSERT_EQ(dump.at("scene").string, "HelpLayer2");
     const JsonValue* page = e2e::findType(dump.at("tree"), "HelpLayer2");
@@ -135,7 +138,7 @@ TEST_P(SandboxHero, PageOnesPhoneRocksAboveTheFloor) {
 
 TEST_P(SandboxHero, TheSettingsBoardsRopesRunUpToTheTopOfTheScreen) {
     const double h = height();
-    const JsonValue dump = runTo(at(60, "tap 549 " + std::to_string(h - 103)), 200);
+    const JsonValue dump = runTo(onTheTitle(e2e::settingsSign()), 200);
     ASSERT_EQ(dump.at("scene").string, "GameSettingLayer");
     std::vector<const JsonValue*> sprites;
     e2e::findAll(dump.at("tree"), "Sprite", sprites);

@@ -43,7 +43,8 @@ protected:
         if (::testing::Test::IsSkipped()) return;
         // A player who has been through the tutorial once: the start sign leads straight into a game.
         const double h = height();
-        std::string tutorial = at(60, "tap 210 " + std::to_string(h - 40)) + at(900, "tilt -0.8") + at(960, "tilt 0");
+        const std::string start = tapWhereTheDumpPuts(e2e::startSign(), 60, std::string("--size ") + GetParam().size);
+        std::string tutorial = start + at(900, "tilt -0.8") + at(960, "tilt 0");
         for (int k = 0; k < 15; ++k) tutorial += at(1800 + 24 * k, "tap 320 " + std::to_string(h * 3 / 4 + 60));
         tutorial += at(3100, "tap 540 100");
         std::ofstream(path("tutorial.txt")) << tutorial;
@@ -51,7 +52,7 @@ protected:
                                    " --input tutorial.txt --data-dir tutored --frames 3300");
         ASSERT_EQ(o.status, 0) << o.err;
         // Into the game, then a hard tilt that soon makes the hero miss a board, after a little climb.
-        game_ = at(60, "tap 210 " + std::to_string(h - 40)) + at(400, "tilt 0.8");
+        game_ = start + at(400, "tilt 0.8");
         settle_ = firstFrameWithTheSettlementScreen();
         ASSERT_GT(settle_, 400) << "the run never ended";
     }

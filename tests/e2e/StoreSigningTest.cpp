@@ -129,7 +129,7 @@ protected:
 };
 
 TEST_F(StoreSigning, AKillAtAnyDiskWriteLeavesTheOldBoardOrTheNewWhole) {
-    if (!kKillAtWrite) GTEST_SKIP() << "built without the write-counting library";
+    ASSERT_TRUE(kKillAtWrite) << "the build defined no write-counting library";
     const std::string script = signScript("ALICE");
     const fs::path data = fs::weakly_canonical(path("data"));
     const fs::path log = path("writes.txt");

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "StoreFixture.h"
+#include "support/AsUser.h"
 #include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
@@ -246,21 +247,33 @@ TEST_F(KeyValueStoreTest, UnwritablePlaceRunsFromMemoryForTheSession) {
 }
 
 TEST_F(KeyValueStoreTest, ReadOnlyDirectoryKeepsOldValuesAndRunsWithoutSaving) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through directory permissions";
     {
         KeyValueStore store;
         ASSERT_TRUE(store.open(file));
         store.setIntegerForKey("FirstScoreKey", 300);
     }
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    {
-        KeyValueStore store;
-        EXPECT_FALSE(store.open(file));
-        EXPECT_EQ(store.getIntegerForKey("FirstScoreKey"), 300);
-        store.setIntegerForKey("FirstScoreKey", 301);
-        EXPECT_EQ(store.getIntegerForKey("FirstScoreKey"), 301);
-        EXPECT_EQ(storeLines().size(), 1u);
+    // Root writes through directory permissions: as root, the read-only part runs as nobody, who owns
+    // the folder and the file as the player would.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        for (const fs::path& p : {dir, fs::path(file)}) ASSERT_EQ(::chown(p.c_str(), bop42test::kNobody, bop42test::kNobody), 0);
     }
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto readOnly = [this] {
+        std::string failures;
+        const auto check = [&failures](bool ok, const char* what) {
+            if (!ok) failures += std::string(what) + "; ";
+        };
+        lines.clear();
+        KeyValueStore store;
+        check(!store.open(file), "the store opened for writing in a read-only folder");
+        check(store.getIntegerForKey("FirstScoreKey") == 300, "the old value was not kept");
+        store.setIntegerForKey("FirstScoreKey", 301);
+        check(store.getIntegerForKey("FirstScoreKey") == 301, "the run did not go on with the new value");
+        check(storeLines().size() == 1u, "not one STORE line");
+        return failures;
+    };
+    EXPECT_EQ(root ? bop42test::inChildAs(bop42test::kNobody, readOnly) : readOnly(), "");
     fs::permissions(dir, fs::perms::owner_all);
     KeyValueStore store;
     ASSERT_TRUE(store.open(file));

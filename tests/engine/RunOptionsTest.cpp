@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/runner/RunOptions.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -99,21 +100,21 @@ TEST(RunOptions, BadOptionsSayWhatIsWrong) {
 class AssetRootTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* env = std::getenv("BOP42_RESOURCES")) saved_ = env;
-        dir_ = std::filesystem::temp_directory_path() / "bop42-asset-root-test";
-        std::filesystem::create_directories(dir_);
+        if (const char* env = std::getenv(kVariable)) saved_ = env;
     }
     void TearDown() override {
-        if (saved_) setenv("BOP42_RESOURCES", saved_->c_str(), 1);
-        else unsetenv("BOP42_RESOURCES");
-        std::filesystem::remove_all(dir_);
+        if (saved_) setenv(kVariable, saved_->c_str(), 1);
+        else unsetenv(kVariable);
     }
+    static constexpr const char* kVariable = "PROBE_RESOURCES";
     std::optional<std::string> saved_;
-    std::filesystem::path dir_;
+    bop42test::ScratchDir scratch_{"bop42-asset-root-"};
+    const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(AssetRootTest, GivenRootThenEnvironmentAndMissingOnesAreErrors) {
     sprig::RunOptions o;
+    o.identity.resourcesVariable = kVariable;
     std::string error;
     o.assets = dir_.string();
     EXPECT_TRUE(sprig::resolveAssetRoot(o, error));
@@ -124,14 +125,25 @@ TEST_F(AssetRootTest, GivenRootThenEnvironmentAndMissingOnesAreErrors) {
     EXPECT_EQ(error, "asset root not found: " + (dir_ / "nowhere").string() + " (--assets)");
 
     o.assets.clear();
-    setenv("BOP42_RESOURCES", dir_.c_str(), 1);
+    setenv(kVariable, dir_.c_str(), 1);
     EXPECT_TRUE(sprig::resolveAssetRoot(o, error));
     EXPECT_EQ(o.assets, dir_.string());
 
     o.assets.clear();
-    setenv("BOP42_RESOURCES", (dir_ / "gone").c_str(), 1);
+    setenv(kVariable, (dir_ / "gone").c_str(), 1);
     EXPECT_FALSE(sprig::resolveAssetRoot(o, error));
-    EXPECT_NE(error.find("(BOP42_RESOURCES)"), std::string::npos) << error;
+    EXPECT_NE(error.find("(PROBE_RESOURCES)"), std::string::npos) << error;
+
+    // Then the identity's source tree, and with nothing left, every place that was looked in.
+    unsetenv(kVariable);
+    o.assets.clear();
+    o.identity.sourceResources = dir_.string();
+    EXPECT_TRUE(sprig::resolveAssetRoot(o, error));
+    EXPECT_EQ(o.assets, dir_.string());
+    o.assets.clear();
+    o.identity.sourceResources = (dir_ / "gone").string();
+    EXPECT_FALSE(sprig::resolveAssetRoot(o, error));
+    EXPECT_EQ(error, "asset root not found: no --assets, no PROBE_RESOURCES, and no " + (dir_ / "gone").string());
 }
 
 }  // namespace

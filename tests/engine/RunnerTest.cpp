@@ -21,6 +21,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
 #include "support/EngineFixture.h"
 #include "support/JsonReader.h"
 
@@ -169,6 +170,8 @@ protected:
         options_.headless = true;
         options_.assets = dir_.string();
         options_.dataDir = (dir_ / "data").string();
+        options_.identity.name = "probe";
+        options_.identity.storeFile = "probe.sqlite";
     }
     void TearDown() override {
         std::filesystem::remove_all(dir_);
@@ -274,7 +277,7 @@ TEST_F(RunnerTest, ExitStatusesSayWhyTheRunStopped) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(sprig::runApplication(app, platform, options_), sprig::kExitResourceError);
         const std::string err = testing::internal::GetCapturedStderr();
-        const std::string line = "bop42: ATLAS: x.ccz: damaged\n";
+        const std::string line = "probe: ATLAS: x.ccz: damaged\n";
         ASSERT_GE(err.size(), line.size());
         EXPECT_EQ(err.substr(err.size() - line.size()), line) << err;
         EXPECT_EQ(app.updates, 1);
@@ -292,8 +295,17 @@ TEST_F(RunnerTest, ExitStatusesSayWhyTheRunStopped) {
         app.launchResult = false;
         testing::internal::CaptureStderr();
         EXPECT_EQ(sprig::runApplication(app, platform, options_), sprig::kExitLaunchFailed);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "bop42: the application did not start\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "probe: the application did not start\n");
     }
+}
+
+TEST_F(RunnerTest, TheStoreIsTheIdentitysFileInTheDataFolder) {
+    CountingPlatform platform;
+    ProbeApp app;
+    app.onLaunch = [] { sprig::KeyValueStore::getInstance().setIntegerForKey("k", 7); };
+    options_.frames = 2;
+    ASSERT_EQ(sprig::runApplication(app, platform, options_), sprig::kExitOk);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "data" / "probe.sqlite"));
 }
 
 TEST_F(RunnerTest, AStartStoppedByAnAssetIsShownInADialogInAWindowOnly) {
@@ -326,7 +338,7 @@ TEST_F(RunnerTest, AStartStoppedByAnAssetIsShownInADialogInAWindowOnly) {
         }
         // The same words as the line on stderr.
         EXPECT_EQ(platform.shown, std::vector<std::string>{c.message});
-        EXPECT_NE(err.find(std::string("bop42: ") + c.message + "\n"), std::string::npos) << err;
+        EXPECT_NE(err.find(std::string("probe: ") + c.message + "\n"), std::string::npos) << err;
     }
     {
         SCOPED_TRACE("a window whose run goes well shows nothing");

@@ -21,6 +21,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 #include "support/EngineFixture.h"
+#include "support/ScratchDir.h"
 
 namespace worldtest {
 
@@ -58,7 +59,7 @@ class WorldTest : public bop42test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        sprig::KeyValueStore::setInstanceFile(testing::TempDir() + "bop42_world_tests_" + std::to_string(::getpid()) + ".sqlite");
+        sprig::KeyValueStore::setInstanceFile((scratch_ / "store.sqlite").string());
         sprig::KeyValueStore::getInstance().deleteValueForKey("HeroXFactorKey");
         sprig::WallClock::setFixed(7);
         playMusicValue = true;
@@ -74,6 +75,9 @@ protected:
         _level1.assign(std::begin(level1), std::end(level1));
         _level2.assign(std::begin(level2), std::end(level2));
         _allEatItemType.assign(std::begin(allEatItemType), std::end(allEatItemType));
+        // The test's store goes with its folder; the tests after it get the test program's store back.
+        sprig::KeyValueStore::getInstance().close();
+        sprig::KeyValueStore::setInstanceFile(sprig::FileUtils::getInstance().getWritablePath() + "store.sqlite");
     }
 
     // A running game scene; returns its world layer (not yet ticked).
@@ -83,6 +87,8 @@ protected:
         runScene(GameMainLayer::createScene());
         return global()->objectsLayer;
     }
+
+    bop42test::ScratchDir scratch_{"bop42-world-"};
 };
 
 }  // namespace worldtest

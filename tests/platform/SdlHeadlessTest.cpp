@@ -13,6 +13,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlText.h"
 #include "support/RectQuad.h"
+#include "support/ScratchDir.h"
 
 namespace sprig {
 namespace {
@@ -275,7 +276,8 @@ TEST(SdlFontName, TrailingStyleWordsBecomeStyles) {
 }
 
 TEST_F(SdlHeadless, SilentAudioHandsOutIdsAndKeepsMusicState) {
-    const std::string wav = (std::filesystem::temp_directory_path() / "sdl_headless_test.wav").string();
+    const bop42test::ScratchDir scratch("bop42-sdl-audio-");
+    const std::string wav = (scratch / "effect.wav").string();
     std::ofstream(wav) << "RIFF";
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); });
@@ -305,10 +307,25 @@ TEST_F(SdlHeadless, SilentAudioHandsOutIdsAndKeepsMusicState) {
     EXPECT_FALSE(audio.isMusicPlaying()) << "resume does not restart stopped music";
 
     resetLogSink();
-    std::filesystem::remove(wav);
     int reports = 0;
     for (const std::string& line : lines) reports += line.rfind("AUDIO: cannot load " + missing + ":", 0) == 0;
     EXPECT_EQ(reports, 1);
+}
+
+}  // namespace
+}  // namespace sprig
+
+namespace sprig {
+namespace {
+
+TEST(SdlPlatformStart, AFrameNoBackendOpensIsRefusedWithItsSize) {
+    SdlPlatformOptions options;
+    options.headless = true;
+    options.frameWidth = 0;
+    options.frameHeight = 960;
+    std::string error;
+    EXPECT_EQ(createSdlPlatform(options, error), nullptr);
+    EXPECT_EQ(error, "bad frame size 0x960");
 }
 
 }  // namespace

@@ -209,23 +209,23 @@ export async function comparePictures(context, pngA, pngB) {
   }
 }
 
-// Where a label sits may hang on the width of its text, and each side draws text with its own fonts
-// (Pango with the system's fonts, the browser's canvas with its own): labels' places and sizes are not
-// compared.
+// Both sides read a label's request by the engine's one TextLayout (the font size, the box, the
+// alignment), but each measures its text with its own font engine (Pango with the system's fonts, the
+// browser's canvas): a label's place and size may differ by the few units that measuring gives, no more.
 const TEXT_PLACED = new Set(['x', 'y', 'screenX', 'screenY', 'width', 'height', 'screenBox']);
+export const LABEL_SLACK = 3;  // design units
 
-// Where two dumps differ (at most `limit` places), each as a path and both values.
-export function differences(a, b, limit = 20, where = '', out = []) {
+export function differences(a, b, limit = 20, where = '', out = [], slack = 0) {
   if (out.length >= limit) return out;
   if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null)) {
     out.push({ where, native: a, browser: b });
   } else if (a && typeof a === 'object') {
     for (const k of new Set([...Object.keys(a), ...Object.keys(b)])) {
-      if (a.type === 'Label' && b.type === 'Label' && TEXT_PLACED.has(k)) continue;
+      const measured = a.type === 'Label' && b.type === 'Label' && TEXT_PLACED.has(k) ? LABEL_SLACK : slack;
       const label = a[k] && typeof a[k] === 'object' && a[k].type ? `(${a[k].type})` : '';
-      differences(a[k], b[k], limit, `${where}/${k}${label}`, out);
+      differences(a[k], b[k], limit, `${where}/${k}${label}`, out, measured);
     }
-  } else if (a !== b) {
+  } else if (typeof a === 'number' ? Math.abs(a - b) > slack : a !== b) {
     out.push({ where, native: a, browser: b });
   }
   return out;

@@ -147,6 +147,51 @@ test('the same seed and input script leave the same scene and store as a native 
   }
 });
 
+test('the keys steer as on the desktop: a pair held as one key, answered at once, let go when the page hides', async () => {
+  const context = await phoneContext(browser);
+  try {
+    const { page, errors } = await openPhone(context, served.url);
+    await waitForScene(page, 'GameStartLayer');
+    await touchStart(page);
+    await waitForScene(page, 'HelpLayer1');
+    await waitForNode(page, 'JumpHero');
+    await settle(page);
+    const heroX = async () => findNode(await dump(page), 'JumpHero').x;
+    // Whether the hero's x changes over the next `count` frames.
+    const moves = async (count = 12) => {
+      const before = await heroX();
+      await waitForFrames(page, (await frames(page)) + count);
+      return (await heroX()) !== before;
+    };
+    const start = await heroX();
+    assert.equal(await moves(), false, 'the hero drifts before any key');
+
+    await page.keyboard.down('ArrowRight');
+    await waitFor(page, 'the hero moving right', `(${pageNode('JumpHero')} || {}).x > ${start + 30}`);
+    // D is the other key of the pair: the hero goes on while either is held, and stops when both are up.
+    await page.keyboard.down('KeyD');
+    await page.keyboard.up('ArrowRight');
+    assert.equal(await moves(), true, 'letting go of the arrow while D is held stopped the hero');
+    await page.keyboard.up('KeyD');
+    await waitForFrames(page, (await frames(page)) + 2);
+    assert.equal(await moves(), false, 'the hero goes on with both keys up');
+
+    // A held while the page hides counts as let go: shown again, the hero stands.
+    const before = await heroX();
+    await page.keyboard.down('KeyA');
+    await waitFor(page, 'the hero moving left', `(${pageNode('JumpHero')} || {}).x < ${before - 10}`);
+    await setHidden(page, true);
+    await page.waitForTimeout(200);
+    await setHidden(page, false);
+    await waitForFrames(page, (await frames(page)) + 2);
+    assert.equal(await moves(), false, 'a key held into the hidden page still steers');
+    await page.keyboard.up('KeyA');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 describe('a phone player', () => {
   let context;
   let page;

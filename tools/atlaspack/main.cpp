@@ -10,18 +10,19 @@
 // The same inputs always give the same bytes.
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <stb/stb_image.h>
-
 #include "atlaspack/KeyArg.h"
 #include "atlaspack/Packer.h"
 #include "engine/assets/AtlasContainer.h"
 #include "engine/assets/FrameList.h"
+#include "engine/assets/ImageCodec.h"
 
 namespace {
 
@@ -50,18 +51,14 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// The picture decoded as the game decodes its own: the engine's ImageCodec, its limits and its reasons.
 bool loadPng(const std::string& path, sprig::Image& out, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        error = path + ": cannot read the picture (" + (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(pixels);
-    return true;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string reason = in.is_open() ? "" : "cannot open the file";
+    if (reason.empty() && sprig::decodeImage(bytes.data(), bytes.size(), out, reason)) return true;
+    error = path + ": cannot read the picture (" + reason + ")";
+    return false;
 }
 
 bool writeFile(const std::string& path, const void* data, std::size_t size) {

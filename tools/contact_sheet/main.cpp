@@ -12,11 +12,11 @@
 #include <vector>
 
 #include <stb/stb_easy_font.h>
-#include <stb/stb_image_write.h>
 
 #include "atlaspack/KeyArg.h"
 #include "engine/assets/AtlasContainer.h"
 #include "engine/assets/FrameList.h"
+#include "engine/assets/ImageCodec.h"
 
 namespace {
 
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
                 static_cast<int>(p.frame->rect.origin.y), w, h);
         c.text(p.x, p.y + h + 6, p.frame->name + " " + std::to_string(w) + "x" + std::to_string(h), 0xffffff);
     }
-    if (!stbi_write_png(outPath.c_str(), c.img.width, c.img.height, 4, c.img.rgba.data(), c.img.width * 4)) {
-        std::cerr << "contact_sheet: cannot write " << outPath << "\n";
+    if (std::string reason; !sprig::writePng(outPath, c.img, reason)) {
+        std::cerr << "contact_sheet: cannot write " << outPath << ": " << reason << "\n";
         return 1;
     }
     std::cout << "contact_sheet: wrote " << outPath << " (" << placed.size() << " frames)\n";

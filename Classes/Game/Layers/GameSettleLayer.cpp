@@ -89,7 +89,8 @@ bool GameSettleLayer::init() {
     if (GameControlLayer* hud = Singleton<GameGlobal>::instance()->controlLayer) hud->setVisible(false);
 
     // Quitting the application (the exit menu's quit, the window closing) must not lose a score that
-    // earned its place: it is entered unsigned, as leaving through the buttons does.
+    // earned its place: it is signed with what the name field holds, or entered unsigned when the
+    // dialog has not popped in yet.
     sprig::NotificationCenter::getInstance().addObserver(
         this, sprig::Director::WILL_TERMINATE_NOTIFICATION, [this](sprig::Ref*) { saveScoreBeforeQuit(); });
     return true;
@@ -241,6 +242,7 @@ void GameSettleLayer::initScoreDetail() {
 void GameSettleLayer::initSignDialog() {
     signDialog_ = SignDialog::create();
     if (!signDialog_) return;
+    signDialog_->setOnSigned([this] { initScoreDetail(); });
     addChild(signDialog_, kSignDialogZOrder);
     signDialog_->setScale(2);
     signDialog_->runAction(

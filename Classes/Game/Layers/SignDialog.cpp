@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "Game/Layers/GameSettleLayer.h"
 #include "Game/Utils/GameGlobal.h"
 #include "Game/Utils/GameSound.h"
 #include "Game/Utils/GameUtils.h"
@@ -103,7 +102,7 @@ void SignDialog::sign() {
         store.setStringForKey(kLastPlayerNameKey, name);
         Singleton<GameGlobal>::instance()->saveScore(score, name);
     });
-    if (auto* settle = dynamic_cast<GameSettleLayer*>(getParent())) settle->initScoreDetail();
+    if (onSigned_) onSigned_();
     setVisible(false);
 }
 

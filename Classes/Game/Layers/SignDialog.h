@@ -1,8 +1,9 @@
 #pragma once
 // The small window in which the player signs a score that earned a place on the board: a one-line name
 // field preset with the name entered last, a confirm and a close button (both sign). Signing stores the
-// name, enters the score, refreshes the settlement board and hides the dialog; ending the text input
-// signs too. A hidden dialog has signed: it signs at most once.
+// name, enters the score, tells whoever opened it (the settlement screen refreshes its board) and hides
+// the dialog; ending the text input signs too. A hidden dialog has signed: it signs at most once.
+#include <functional>
 #include <string>
 
 #include "Game/Utils/PlayerName.h"
@@ -36,6 +37,8 @@ public:
     void editBoxReturn(sprig::EditBox* editBox) override;
 
     sprig::EditBox* getEditBox() const { return editBox_; }
+    // Called once the name and the score are stored.
+    void setOnSigned(std::function<void()> onSigned) { onSigned_ = std::move(onSigned); }
 
     SignDialog() = default;
 
@@ -44,4 +47,5 @@ private:
     void sign();
 
     sprig::EditBox* editBox_ = nullptr;  // child of the dialog
+    std::function<void()> onSigned_;
 };

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/audio/MixLimiter.h"
-#include "engine/audio/SoundBookkeeping.h"
+#include "engine/platform/common/SoundBookkeeping.h"
 #include "engine/base/Log.h"
 
 namespace sprig {

@@ -102,8 +102,8 @@ void SdlInput::poll(const InputMapping& mapping, std::vector<InputEvent>& out) {
     }
 }
 
-// The keys are not read here: they go to the engine as Left/Right key events, and the engine's
-// KeyboardTilt turns them into the readings, the same on every platform and in input scripts.
+// The keys are not read here: they go to the engine as Left/Right key events (KeyboardKeys), and the
+// engine's KeyboardTilt turns them into tilt, the same on every platform and in input scripts.
 float SdlInput::readTilt() {
     float values[3] = {0, 0, 0};
     if (accel_ && SDL_SensorGetData(accel_, values, 3) == 0) return tiltFromAccel(values);
@@ -146,58 +146,37 @@ void SdlInput::setBackground(bool background, std::vector<InputEvent>& out) {
         if (mouseHeld_) SDL_CaptureMouse(SDL_FALSE);
         mouseHeld_ = fingerHeld_ = false;
     }
-    if (background) {
-        // Keys released while the game is away never report it; it is away, so none counts as held.
-        steer(arrowLeft_, false, letterLeft_, KeyCode::Left, out);
-        steer(letterLeft_, false, arrowLeft_, KeyCode::Left, out);
-        steer(arrowRight_, false, letterRight_, KeyCode::Right, out);
-        steer(letterRight_, false, arrowRight_, KeyCode::Right, out);
-    }
+    // Keys released while the game is away never report it; it is away, so none counts as held.
+    if (background) keys_.releaseAll(out);
     InputEvent ev;
     ev.type = background ? InputType::Background : InputType::Foreground;
     out.push_back(ev);
 }
 
-void SdlInput::steer(bool& key, bool down, bool otherKey, KeyCode code, std::vector<InputEvent>& out) {
-    const bool before = key || otherKey;
-    key = down;
-    if ((key || otherKey) == before) return;  // a repeat, or the other key of the pair still holds it
-    InputEvent ev;
-    ev.type = down ? InputType::KeyDown : InputType::KeyUp;
-    ev.key = code;
-    out.push_back(ev);
+namespace {
+
+// The physical key; what it means to the engine is KeyboardKeys' rule, shared with the browser.
+RawKey rawKey(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_LEFT: return RawKey::ArrowLeft;
+    case SDLK_RIGHT: return RawKey::ArrowRight;
+    case SDLK_UP: return RawKey::ArrowUp;
+    case SDLK_DOWN: return RawKey::ArrowDown;
+    case SDLK_a: return RawKey::LetterA;
+    case SDLK_d: return RawKey::LetterD;
+    case SDLK_ESCAPE: return RawKey::Escape;
+    case SDLK_AC_BACK: return RawKey::SystemBack;
+    case SDLK_BACKSPACE: return RawKey::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return RawKey::Enter;
+    default: return RawKey::Other;
+    }
 }
 
+}  // namespace
+
 void SdlInput::key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
-    const bool down = k.type == SDL_KEYDOWN;
-    // Left/Right and A/D steer, A and D unless they are being typed into an edit box. Each pair is one
-    // engine key, down while either is held.
-    const SDL_Keycode sym = k.keysym.sym;
-    if (sym == SDLK_LEFT) return steer(arrowLeft_, down, letterLeft_, KeyCode::Left, out);
-    if (sym == SDLK_RIGHT) return steer(arrowRight_, down, letterRight_, KeyCode::Right, out);
-    if (sym == SDLK_a && (letterLeft_ || (down && !textInput_))) {
-        return steer(letterLeft_, down, arrowLeft_, KeyCode::Left, out);
-    }
-    if (sym == SDLK_d && (letterRight_ || (down && !textInput_))) {
-        return steer(letterRight_, down, arrowRight_, KeyCode::Right, out);
-    }
-    if (k.repeat) return;
-    KeyCode code = KeyCode::Other;
-    switch (k.keysym.sym) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: code = KeyCode::Back; break;
-    // Backspace is the back key, except while an edit box takes typing: then it erases.
-    case SDLK_BACKSPACE: code = textInput_ ? KeyCode::Backspace : KeyCode::Back; break;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: code = KeyCode::Enter; break;
-    case SDLK_UP: code = KeyCode::Up; break;
-    case SDLK_DOWN: code = KeyCode::Down; break;
-    default: break;
-    }
-    InputEvent ev;
-    ev.type = down ? InputType::KeyDown : InputType::KeyUp;
-    ev.key = code;
-    out.push_back(ev);
+    keys_.key(rawKey(k.keysym.sym), k.type == SDL_KEYDOWN, k.repeat != 0, textInput_, out);
 }
 
 void SdlInput::handle(const SDL_Event& e, const InputMapping& m, std::vector<InputEvent>& out) {

@@ -1,12 +1,13 @@
 #pragma once
 // Turns SDL's window events into the engine's input events: the mouse and the first finger are touches,
-// the keyboard gives the back and enter keys, the steering keys (Left/Right and A/D, as Left/Right key
-// events for the engine's KeyboardTilt) and typed text, and tilt comes from the first source present
+// the keyboard's physical keys go through the engine's KeyboardKeys (the same rule as in the browser),
+// typed text is passed on, and tilt comes from the first source present
 // (device accelerometer, gamepad motion sensor, gamepad stick).
 #include <SDL.h>
 
 #include <vector>
 
+#include "engine/events/KeyboardKeys.h"
 #include "engine/platform/Platform.h"
 
 namespace sprig {
@@ -36,7 +37,6 @@ private:
     void handle(const SDL_Event& e, const InputMapping& mapping, std::vector<InputEvent>& out);
     void touch(InputType type, float px, float py, const InputMapping& mapping, std::vector<InputEvent>& out);
     void key(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out);
-    void steer(bool& key, bool down, bool otherKey, KeyCode code, std::vector<InputEvent>& out);
     void setBackground(bool background, std::vector<InputEvent>& out);
     void openSensors();
     void closeSensors();
@@ -56,8 +56,7 @@ private:
     SDL_Sensor* accel_ = nullptr;
     SDL_GameController* controller_ = nullptr;
     bool controllerAccel_ = false;
-    bool arrowLeft_ = false, letterLeft_ = false;  // the steering keys held: Left, A
-    bool arrowRight_ = false, letterRight_ = false;  // Right, D
+    KeyboardKeys keys_;
     float lastTilt_ = 0;
     bool tiltSent_ = false;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/platform/common/FrameSize.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlHangUp.h"
 #include "engine/platform/sdl/SdlInput.h"
@@ -224,11 +225,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options, std::string& error) {
-    if (options.frameWidth <= 0 || options.frameHeight <= 0 || options.frameWidth > 16384 ||
-        options.frameHeight > 16384) {
-        error = "bad frame size " + std::to_string(options.frameWidth) + "x" + std::to_string(options.frameHeight);
-        return nullptr;
-    }
+    if (!checkFrameSize(options.frameWidth, options.frameHeight, error)) return nullptr;
     auto platform = std::make_unique<SdlPlatform>(options);
     const bool ok = options.headless ? platform->openHeadless(error) : platform->openWindow(error);
     if (!ok) return nullptr;

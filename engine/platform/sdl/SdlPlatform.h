@@ -15,7 +15,7 @@ struct SdlPlatformOptions {
     // game out exactly like a headless run of the same size.
     int frameWidth = 540;
     int frameHeight = 960;
-    std::string title = "Bop42";
+    std::string title = "sprig";  // the window's and its message boxes' title
 };
 
 // Returns null and fills `error` when the platform cannot start (for a window: no display).

@@ -50,26 +50,17 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.sdl);
+    textures_.forEach([](Texture& texture) { SDL_DestroyTexture(texture.sdl); });
     if (capture_) SDL_DestroyTexture(capture_);
     if (white_.sdl) SDL_DestroyTexture(white_.sdl);
     SDL_DestroyRenderer(renderer_);
 }
 
 TextureId SdlRenderer::createTexture(const Image& image) {
-    if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
-        log("TEXTURE: cannot upload a %dx%d picture: no pixels", image.width, image.height);
-        return 0;
-    }
-    if ((maxTextureWidth_ > 0 && image.width > maxTextureWidth_) ||
-        (maxTextureHeight_ > 0 && image.height > maxTextureHeight_)) {
-        log("TEXTURE: cannot upload a %dx%d picture: the renderer's limit is %dx%d", image.width, image.height,
-            maxTextureWidth_, maxTextureHeight_);
-        return 0;
-    }
+    if (!TextureTable<Texture>::canUpload(image, maxTextureWidth_, maxTextureHeight_)) return 0;
     SDL_Texture* texture = makeTexture(renderer_, image.width, image.height, SDL_TEXTUREACCESS_STATIC);
     if (!texture) {
-        log("TEXTURE: cannot upload a %dx%d picture: %s", image.width, image.height, SDL_GetError());
+        TextureTable<Texture>::refused(image, SDL_GetError());
         return 0;
     }
     {
@@ -79,16 +70,11 @@ TextureId SdlRenderer::createTexture(const Image& image) {
                           kPixelFormat, converted.data(), image.width * 4);
         SDL_UpdateTexture(texture, nullptr, converted.data(), image.width * 4);
     }
-    TextureId id = nextId_++;
-    textures_[id] = Texture{texture, image.width, image.height, fullyOpaque(image)};
-    return id;
+    return textures_.add(Texture{texture, image.width, image.height, fullyOpaque(image)});
 }
 
 void SdlRenderer::destroyTexture(TextureId id) {
-    auto it = textures_.find(id);
-    if (it == textures_.end()) return;
-    SDL_DestroyTexture(it->second.sdl);
-    textures_.erase(it);
+    if (auto texture = textures_.remove(id)) SDL_DestroyTexture(texture->sdl);
 }
 
 SDL_Rect SdlRenderer::viewport() const {
@@ -121,14 +107,7 @@ void SdlRenderer::draw(const RenderList& list) {
 }
 
 const SdlRenderer::Texture* SdlRenderer::textureOf(const RenderQuad& quad) {
-    if (quad.texture == 0) return &white_;
-    auto it = textures_.find(quad.texture);
-    if (it != textures_.end()) return &it->second;
-    if (!warnedUnknownTexture_) {
-        log("TEXTURE: a quad names texture %u, which does not exist; skipped", quad.texture);
-        warnedUnknownTexture_ = true;
-    }
-    return nullptr;
+    return quad.texture == 0 ? &white_ : textures_.find(quad.texture);
 }
 
 void SdlRenderer::drawInto(const RenderList& list, const SDL_Rect& vp) {

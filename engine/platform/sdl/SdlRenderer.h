@@ -4,10 +4,10 @@
 // than its triangles); an accelerated one gets batches of triangles.
 #include <SDL.h>
 
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Image.h"
+#include "engine/platform/common/TextureTable.h"
 #include "engine/render/RenderList.h"
 
 namespace sprig {
@@ -58,11 +58,9 @@ private:
     Texture white_;                   // texture 0: solid colour quads
     SDL_Texture* capture_ = nullptr;  // render target for drawToImage, made on first use
     int maxTextureWidth_ = 0, maxTextureHeight_ = 0;  // 0: no limit
-    TextureId nextId_ = 1;
-    std::unordered_map<TextureId, Texture> textures_;
+    TextureTable<Texture> textures_;
     std::vector<SDL_Vertex> vertices_;  // reused frame after frame
     std::vector<int> indices_;
-    bool warnedUnknownTexture_ = false;
 };
 
 }  // namespace sprig

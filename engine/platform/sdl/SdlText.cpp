@@ -10,27 +10,13 @@
 #include <memory>
 
 #include "engine/base/Log.h"
-#include "engine/base/Utf8.h"
 
 namespace sprig {
 namespace {
 
-constexpr float kMaxPixelSize = 1024;
-constexpr int kMaxImageSide = 8192;
-
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool endsWithWord(const std::string& s, const std::string& word) {
-    if (s.size() <= word.size()) return false;
-    const std::size_t at = s.size() - word.size();
-    return s[at - 1] == ' ' && lower(s.substr(at)) == word;
-}
-
-int pixels(float designUnits, float scale) {
-    return static_cast<int>(std::ceil(designUnits * scale - 0.01f));
 }
 
 struct GObjectUnref {
@@ -51,8 +37,7 @@ struct CairoDestroy {
 
 // The font the label names, at `pixelSize` pixels to the em. The game's families are Apple's: "Helvetica
 // Neue" has no stand-in of its own in fontconfig, plain Helvetica has a metric-compatible one.
-std::unique_ptr<PangoFontDescription, FontDescriptionFree> describeFont(const std::string& name, float pixelSize) {
-    const FontQuery q = parseFontName(name);
+std::unique_ptr<PangoFontDescription, FontDescriptionFree> describeFont(const FontQuery& q, float pixelSize) {
     std::string families = q.family;
     if (lower(q.family).rfind("helvetica neue", 0) == 0) families += ",Helvetica";
     std::unique_ptr<PangoFontDescription, FontDescriptionFree> description(pango_font_description_new());
@@ -94,25 +79,6 @@ void copyUnpremultiplied(cairo_surface_t* surface, Image& out) {
 
 }  // namespace
 
-FontQuery parseFontName(const std::string& name) {
-    FontQuery q;
-    std::string family = name;
-    while (!family.empty() && family.back() == ' ') family.pop_back();
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const char* word : {"bold", "italic", "oblique"}) {
-            if (endsWithWord(family, word)) {
-                family.resize(family.size() - std::string(word).size() - 1);
-                while (!family.empty() && family.back() == ' ') family.pop_back();
-                (std::string(word) == "bold" ? q.bold : q.italic) = true;
-                changed = true;
-            }
-        }
-    }
-    q.family = family.empty() ? "sans-serif" : family;
-    return q;
-}
-
 SdlText::SdlText() {
     fontMap_ = pango_cairo_font_map_new();
     if (!fontMap_) {
@@ -142,15 +108,13 @@ bool SdlText::rasterize(const TextRequest& request, Image& out) {
     out = Image{};
     lastMissingGlyphs_ = 0;
     if (!context_) return false;
-    const float scale = request.scale > 0 ? request.scale : 1.0f;
-    const float pixelSize = std::clamp(request.fontSize * scale, 1.0f, kMaxPixelSize);
-    std::string text = utf8::sanitize(request.text);
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const TextLayout shared = layoutText(request);
+    const std::string& text = shared.text;
 
     std::unique_ptr<PangoLayout, GObjectUnref> layout(pango_layout_new(context_));
-    pango_layout_set_font_description(layout.get(), describeFont(request.fontName, pixelSize).get());
-    const int boxW = request.boxWidth > 0 ? pixels(request.boxWidth, scale) : 0;
-    const int boxH = request.boxHeight > 0 ? pixels(request.boxHeight, scale) : 0;
+    pango_layout_set_font_description(layout.get(), describeFont(shared.font, shared.pixelSize).get());
+    const int boxW = shared.boxWidth;
+    const int boxH = shared.boxHeight;
     if (boxW > 0) {
         pango_layout_set_width(layout.get(), boxW * PANGO_SCALE);
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
@@ -182,10 +146,9 @@ bool SdlText::rasterize(const TextRequest& request, Image& out) {
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     const double contentH = static_cast<double>(logical.height) / PANGO_SCALE;
 
-    out.width = boxW > 0 ? boxW : std::max(1, static_cast<int>(std::ceil(contentW - 0.01)));
-    out.height = boxH > 0 ? boxH : std::max(1, static_cast<int>(std::ceil(contentH - 0.01)));
-    if (out.width > kMaxImageSide || out.height > kMaxImageSide) {
-        log("TEXTURE: a label of %dx%d pixels is too large; not drawn", out.width, out.height);
+    out.width = boxW > 0 ? boxW : wholePixels(contentW);
+    out.height = boxH > 0 ? boxH : wholePixels(contentH);
+    if (!textPictureFits(out.width, out.height)) {
         out = Image{};
         return false;
     }
@@ -201,13 +164,9 @@ bool SdlText::rasterize(const TextRequest& request, Image& out) {
     }
     // Plain glyphs take the label's colour; colour glyphs (emoji) keep their own.
     cairo_set_source_rgb(cr.get(), request.color.r / 255.0, request.color.g / 255.0, request.color.b / 255.0);
-    double top = 0;
-    if (request.vAlign == 1) top = std::floor((out.height - contentH) / 2);
-    else if (request.vAlign == 2) top = out.height - contentH;
+    const double top = alignedStart(shared.vAlign, out.height, contentH);
     for (const LineBox& line : lines) {
-        double x = 0;
-        if (request.hAlign == 1) x = std::floor((out.width - line.width) / 2);
-        else if (request.hAlign == 2) x = out.width - line.width;
+        const double x = alignedStart(shared.hAlign, out.width, line.width);
         cairo_move_to(cr.get(), x - line.originX, top + line.baseline);
         pango_cairo_show_layout_line(cr.get(), line.line);
     }

@@ -6,19 +6,12 @@
 
 #include "engine/base/Image.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/common/TextLayout.h"
 
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoContext PangoContext;
 
 namespace sprig {
-
-// A family name as the game writes it ("Helvetica Neue Bold") split into what fontconfig understands.
-struct FontQuery {
-    std::string family;
-    bool bold = false;
-    bool italic = false;
-};
-FontQuery parseFontName(const std::string& name);
 
 class SdlText {
 public:

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/audio/SoundBookkeeping.h"
+#include "engine/platform/common/SoundBookkeeping.h"
 #include "engine/platform/Platform.h"
 
 namespace sprig {

@@ -1,5 +1,5 @@
 #pragma once
-// The functions sprig_web.js gives the backend. Each call is on the main thread and returns at once.
+// The functions the sprig_web_*.js files give the backend. Each call is on the main thread and returns at once.
 #include <cstdint>
 
 extern "C" {
@@ -20,8 +20,9 @@ int sprig_web_page_hidden();
 
 // Text: the label in RGBA (plain glyphs in `ink`, 0xRRGGBB; emoji in their own colours) in a malloc'd
 // buffer of w*h*4 bytes, or null when nothing can be drawn.
-std::uint8_t* sprig_web_text(const char* text, const char* font, float pixelSize, int hAlign, int vAlign,
-                             int boxWidth, int boxHeight, int ink, int maxSide, int* width, int* height);
+// The font is TextLayout's: a family and its style, `pixelSize` pixels to the em.
+std::uint8_t* sprig_web_text(const char* text, const char* family, int bold, int italic, float pixelSize, int hAlign,
+                             int vAlign, int boxWidth, int boxHeight, int ink, int maxSide, int* width, int* height);
 
 // Sound: WebAudio, started on the page's first touch or key.
 void sprig_web_audio_load(const char* path);

@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/events/KeyboardKeys.h"
+#include "engine/platform/common/FrameSize.h"
+#include "engine/platform/common/TextLayout.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebRenderer.h"
@@ -14,8 +17,21 @@
 namespace sprig {
 namespace {
 
-constexpr int kMaxPixelSize = 1024;  // the largest font size drawn, in pixels
-constexpr int kMaxImageSide = 8192;  // the largest label picture
+// The numbers the page's script sends (sprig_web_events.js, sprig_web_keys.js): an enum that changes
+// stops the build here instead of scrambling the page's input.
+static_assert(static_cast<int>(InputType::TouchDown) == 0 && static_cast<int>(InputType::TouchMove) == 1 &&
+              static_cast<int>(InputType::TouchUp) == 2 && static_cast<int>(InputType::KeyDown) == 3 &&
+              static_cast<int>(InputType::KeyUp) == 4 && static_cast<int>(InputType::Tilt) == 5 &&
+              static_cast<int>(InputType::Text) == 6 && static_cast<int>(InputType::Background) == 7 &&
+              static_cast<int>(InputType::Foreground) == 8,
+              "sprig_web_events.js numbers the input types 0..8");
+static_assert(static_cast<int>(RawKey::ArrowLeft) == 0 && static_cast<int>(RawKey::ArrowRight) == 1 &&
+              static_cast<int>(RawKey::ArrowUp) == 2 && static_cast<int>(RawKey::ArrowDown) == 3 &&
+              static_cast<int>(RawKey::LetterA) == 4 && static_cast<int>(RawKey::LetterD) == 5 &&
+              static_cast<int>(RawKey::Escape) == 6 && static_cast<int>(RawKey::SystemBack) == 7 &&
+              static_cast<int>(RawKey::Backspace) == 8 && static_cast<int>(RawKey::Enter) == 9 &&
+              static_cast<int>(RawKey::Other) == 10,
+              "sprig_web_keys.js numbers the physical keys 0..10");
 
 // A buffer from malloc, freed when it goes out of scope.
 template <class T>
@@ -72,7 +88,17 @@ public:
                 ev.az = fields[4];
                 break;
             case InputType::KeyDown:
-            case InputType::KeyUp: ev.key = static_cast<KeyCode>(static_cast<int>(fields[5])); break;
+            case InputType::KeyUp: {
+                // The page sends the physical key; what it means is KeyboardKeys' rule, as on the desktop.
+                const int raw = static_cast<int>(fields[5]);
+                const RawKey key = raw >= 0 && raw <= static_cast<int>(RawKey::Other) ? static_cast<RawKey>(raw) : RawKey::Other;
+                keys_.key(key, ev.type == InputType::KeyDown, fields[0] != 0, fields[1] != 0, out);
+                continue;
+            }
+            case InputType::Background:
+                // Keys released while the page is hidden never report it; none counts as held.
+                keys_.releaseAll(out);
+                break;
             case InputType::Text: {
                 Malloced<char> text{sprig_web_event_text()};
                 if (!text.p || !*text.p) continue;
@@ -87,14 +113,12 @@ public:
 
     bool rasterizeText(const TextRequest& request, Image& out) override {
         out = Image{};
-        const float scale = request.scale > 0 ? request.scale : 1.0f;
-        const float pixelSize = std::clamp(std::round(request.fontSize * scale), 1.0f, static_cast<float>(kMaxPixelSize));
-        const int boxW = request.boxWidth > 0 ? static_cast<int>(std::ceil(request.boxWidth * scale)) : 0;
-        const int boxH = request.boxHeight > 0 ? static_cast<int>(std::ceil(request.boxHeight * scale)) : 0;
+        const TextLayout layout = layoutText(request);
         const int ink = (request.color.r << 16) | (request.color.g << 8) | request.color.b;
         int w = 0, h = 0;
-        Malloced<std::uint8_t> pixels{sprig_web_text(request.text.c_str(), request.fontName.c_str(), pixelSize,
-                                                     request.hAlign, request.vAlign, boxW, boxH, ink, kMaxImageSide, &w, &h)};
+        Malloced<std::uint8_t> pixels{sprig_web_text(layout.text.c_str(), layout.font.family.c_str(), layout.font.bold,
+                                                     layout.font.italic, layout.pixelSize, layout.hAlign, layout.vAlign,
+                                                     layout.boxWidth, layout.boxHeight, ink, kMaxTextImageSide, &w, &h)};
         if (!pixels.p || w <= 0 || h <= 0) return false;
         out.width = w;
         out.height = h;
@@ -109,6 +133,8 @@ public:
 
     void setAccelerometerEnabled(bool enabled) override { sprig_web_set_tilt_enabled(enabled ? 1 : 0); }
     bool hasMotionSensor() const override { return !options_.scripted && sprig_web_has_motion_sensor() != 0; }
+
+    bool canQuit() const override { return false; }
 
     std::string preferredLanguage() override {
         Malloced<char> code{sprig_web_language()};
@@ -134,16 +160,13 @@ private:
     WebRenderer renderer_;
     WebAudio audio_;
     float designWidth_ = 0, designHeight_ = 0;
+    KeyboardKeys keys_;
 };
 
 }  // namespace
 
 std::unique_ptr<Platform> createWebPlatform(const WebPlatformOptions& options, std::string& error) {
-    if (options.frameWidth <= 0 || options.frameHeight <= 0 || options.frameWidth > 16384 ||
-        options.frameHeight > 16384) {
-        error = "bad frame size " + std::to_string(options.frameWidth) + "x" + std::to_string(options.frameHeight);
-        return nullptr;
-    }
+    if (!checkFrameSize(options.frameWidth, options.frameHeight, error)) return nullptr;
     auto platform = std::make_unique<WebPlatform>(options);
     if (!platform->open(error)) return nullptr;
     return platform;

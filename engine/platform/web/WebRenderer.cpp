@@ -70,7 +70,7 @@ GLuint makeTexture(int w, int h, const void* rgba) {
 
 WebRenderer::~WebRenderer() {
     if (!context_) return;
-    for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture);
+    textures_.forEach([](unsigned int& texture) { glDeleteTextures(1, &texture); });
     if (white_) glDeleteTextures(1, &white_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
@@ -152,32 +152,19 @@ bool WebRenderer::open(int width, int height, std::string& error) {
 }
 
 TextureId WebRenderer::createTexture(const Image& image) {
-    if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
-        log("TEXTURE: cannot upload a %dx%d picture: no pixels", image.width, image.height);
-        return 0;
-    }
-    if (maxTextureSize_ > 0 && (image.width > maxTextureSize_ || image.height > maxTextureSize_)) {
-        log("TEXTURE: cannot upload a %dx%d picture: the renderer's limit is %dx%d", image.width, image.height,
-            maxTextureSize_, maxTextureSize_);
-        return 0;
-    }
+    if (!TextureTable<unsigned int>::canUpload(image, maxTextureSize_, maxTextureSize_)) return 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLuint texture = makeTexture(image.width, image.height, image.rgba.data());
     if (!texture || glGetError() != GL_NO_ERROR) {
-        log("TEXTURE: cannot upload a %dx%d picture: WebGL refused it", image.width, image.height);
+        TextureTable<unsigned int>::refused(image, "WebGL refused it");
         if (texture) glDeleteTextures(1, &texture);
         return 0;
     }
-    const TextureId id = nextId_++;
-    textures_[id] = texture;
-    return id;
+    return textures_.add(texture);
 }
 
 void WebRenderer::destroyTexture(TextureId id) {
-    auto it = textures_.find(id);
-    if (it == textures_.end()) return;
-    glDeleteTextures(1, &it->second);
-    textures_.erase(it);
+    if (auto texture = textures_.remove(id)) glDeleteTextures(1, &*texture);
 }
 
 void WebRenderer::draw(const RenderList& list) {
@@ -197,15 +184,9 @@ void WebRenderer::draw(const RenderList& list) {
     for (const RenderQuad& quad : list.quads) {
         GLuint texture = white_;
         if (quad.texture != 0) {
-            auto it = textures_.find(quad.texture);
-            if (it == textures_.end()) {
-                if (!warnedUnknownTexture_) {
-                    log("TEXTURE: a quad names texture %u, which does not exist; skipped", quad.texture);
-                    warnedUnknownTexture_ = true;
-                }
-                continue;
-            }
-            texture = it->second;
+            const unsigned int* known = textures_.find(quad.texture);
+            if (!known) continue;
+            texture = *known;
         }
         if (quad.a == 0) continue;
         if (texture != batch || vertices_.size() >= kMaxBatchQuads * 4) {

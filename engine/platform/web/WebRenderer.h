@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Image.h"
+#include "engine/platform/common/TextureTable.h"
 #include "engine/render/RenderList.h"
 
 namespace sprig {
@@ -39,10 +40,8 @@ private:
     unsigned int program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     int designSizeLocation_ = -1;
     int maxTextureSize_ = 0;
-    std::unordered_map<TextureId, unsigned int> textures_;
-    TextureId nextId_ = 1;
+    TextureTable<unsigned int> textures_;
     std::vector<Vertex> vertices_;
-    bool warnedUnknownTexture_ = false;
     bool drawn_ = false;
 };
 

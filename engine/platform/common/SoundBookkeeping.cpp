@@ -1,4 +1,4 @@
-#include "engine/audio/SoundBookkeeping.h"
+#include "engine/platform/common/SoundBookkeeping.h"
 
 #include <sys/stat.h>
 
