@@ -3,6 +3,11 @@
 #include "App/AppAssets.h"
 #include "App/AppCommon.h"
 #include "App/AppSharedData.h"
+#include "App/GameVersion.h"
+#include "Game/Climb/ClimbRecording.h"
+#include "Game/Climb/ClimbReplay.h"
+#include "Game/Utils/GameAtlases.h"
+#include "Game/Utils/GameGlobal.h"
 #include "Front/GameStartLayer.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -12,9 +17,11 @@
 
 AppDelegate::AppDelegate() = default;
 
+AppDelegate::AppDelegate(const ClimbSetup& climb) : climb_(climb) {}
+
 AppDelegate::~AppDelegate() = default;
 
-bool AppDelegate::applicationDidFinishLaunching() {
+bool AppDelegate::prepare() {
     sprig::Director* director = sprig::Director::getInstance();
     if (director->getOpenGLView() == nullptr) director->setOpenGLView(sprig::View::create("My Game"));
     // 640 wide whatever the device; the height follows its aspect ratio.
@@ -24,11 +31,35 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // A missing or damaged atlas or picture stops the start here, before the first scene, rather than
     // leaving holes in a game; the director holds the reason, naming the file.
-    if (AppCommon::appInit() && AppAssets::loadAll()) {
-        sprig::Scene* scene = GameStartLayer::createScene();
-        director->runWithScene(scene);
+    return AppCommon::appInit() && AppAssets::loadAll();
+}
+
+bool AppDelegate::prepareClimbs() {
+    if (!prepare()) return false;
+    GameAtlases::loadGameObject();
+    GameAtlases::loadSettleLayer();
+    Singleton<GameGlobal>::instance()->createPools();
+    return !sprig::Director::getInstance()->hasResourceError();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    sprig::Director* director = sprig::Director::getInstance();
+    if (!climb_) {
+        if (prepare()) director->runWithScene(GameStartLayer::createScene());
+        return true;
     }
+    if (!prepareClimbs()) return true;
+    if (climb_->carry.empty()) {
+        *climb_ = ClimbSetup::forPlayer(climb_->fadeSeconds);
+        climb_->carry = ClimbCarry::capture();
+    }
+    director->runWithScene(createClimbStage(*climb_));
     return true;
+}
+
+std::vector<std::string> AppDelegate::recordingHeader() {
+    if (!climb_ || climb_->carry.empty()) return {"version " + gameVersion()};
+    return climbHeaderLines(*climb_);
 }
 
 void AppDelegate::applicationDidEnterBackground() {
