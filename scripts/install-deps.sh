@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   clang-14 libclang-rt-14-dev
   emscripten dpkg-dev tcl chromium
+  libboost-dev nlohmann-json3-dev libpqxx-dev postgresql wrk python3
 )
 # The web build's tests run under Node; a Node from elsewhere (with its own npm) is kept as it is.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi

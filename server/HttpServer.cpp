@@ -89,7 +89,7 @@ private:
 
 void accept(tcp::acceptor& acceptor, asio::io_context& io, ApiContext& context, asio::thread_pool& workers,
             std::chrono::milliseconds timeout) {
-    acceptor.async_accept(asio::make_strand(io), [&](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(asio::make_strand(io), [&acceptor, &io, &context, &workers, timeout](beast::error_code ec, tcp::socket socket) {
         if (!ec) std::make_shared<Session>(std::move(socket), context, workers, timeout)->start();
         if (acceptor.is_open()) accept(acceptor, io, context, workers, timeout);
     });
