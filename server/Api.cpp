@@ -1,5 +1,6 @@
 #include "server/Api.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -159,14 +160,20 @@ Response climb(const Request& request, const std::string& id, ApiContext& contex
 }
 
 const char* contentType(const std::string& path) {
-    const std::string ext = fs::path(path).extension().string();
-    if (ext == ".html") return "text/html; charset=utf-8";
-    if (ext == ".js" || ext == ".mjs") return "text/javascript";
-    if (ext == ".wasm") return "application/wasm";
-    if (ext == ".json" || ext == ".webmanifest") return "application/json";
-    if (ext == ".png") return "image/png";
-    if (ext == ".svg") return "image/svg+xml";
-    if (ext == ".css") return "text/css";
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"}, {".wasm", "application/wasm"},
+        {".data", "application/octet-stream"}, {".json", "application/json; charset=utf-8"},
+        {".webmanifest", "application/manifest+json; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+        {".png", "image/png"}, {".svg", "image/svg+xml"}, {".ico", "image/x-icon"},
+        {".txt", "text/plain; charset=utf-8"}, {".ogg", "audio/ogg"}, {".wav", "audio/wav"},
+        {".mp3", "audio/mpeg"}, {".ttf", "font/ttf"},
+    };
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [e, type] : kTypes) {
+        if (ext == e) return type;
+    }
     return "application/octet-stream";
 }
 
@@ -181,6 +188,7 @@ Response file(const Request& request, const std::string& target, ApiContext& con
     if (!in) return refused(request, http::status::not_found, "not found");
     Response r{http::status::ok, request.version()};
     r.set(http::field::content_type, contentType(path));
+    r.set(http::field::cache_control, "no-cache");
     r.keep_alive(request.keep_alive());
     r.body() = data.str();
     r.prepare_payload();

@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
         web = root.string();
     }
     ::signal(SIGPIPE, SIG_IGN);
+    // A file that may grow no further (a full disk, a size limit) is a failed write, not the end of us.
+    ::signal(SIGXFSZ, SIG_IGN);
 
     // First, while this process has no threads: the verifier parent, which forks every replay.
     verifier.assets = assets;

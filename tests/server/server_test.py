@@ -82,13 +82,14 @@ class Program:
 
 
 class Server:
-    def __init__(self, db, *args):
+    def __init__(self, db, *args, prefix=()):
         self.db = db
         self.args = list(args)
+        self.prefix = list(prefix)
         self.start()
 
     def start(self):
-        self.proc = subprocess.Popen([SERVER, "--port", "0", "--db", self.db, "--verifiers", "2", *self.args],
+        self.proc = subprocess.Popen([*self.prefix, SERVER, "--port", "0", "--db", self.db, "--verifiers", "2", *self.args],
                                      stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
         self.lines = []
         while True:
@@ -401,6 +402,37 @@ class Faults(unittest.TestCase):
             self.assertEqual(status, 200, a)
             on_board.add(a)
         self.assertEqual(len(on_board), len(accepted))
+
+    def test_a_full_disk_answers_503_and_damages_nothing(self):
+        # The database may not grow past a few pages, as on a disk that is full.
+        tmp = tempfile.mkdtemp(prefix="bop42-server-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        climb, _ = Program(tmp).play(os.path.join(HERE, "climb_input.txt"), ["--seed", "7"])
+        file = os.path.join(tmp, "board.sqlite")
+        server = Server("sqlite:" + file, "--submit-burst", "100000", "--submit-rate", "1000000",
+                        prefix=["prlimit", "--fsize=%d" % (160 * 1024)])
+        accepted, full = [], None
+        for _ in range(200):
+            status, answer, headers = server.request("POST", "/api/climbs", submission(climb))
+            if status == 200:
+                accepted.append(answer["id"])
+                continue
+            full = (status, headers.get("Retry-After"))
+            break
+        self.assertEqual(full, (503, "5"))
+        self.assertGreater(len(accepted), 0)
+        status, board, _ = server.request("GET", "/api/board?limit=100")
+        self.assertEqual(status, 200)
+        server.stop()
+        server = Server("sqlite:" + file)
+        self.addCleanup(server.stop)
+        _, board, _ = server.request("GET", "/api/board?limit=100")
+        self.assertEqual(sorted(r["id"] for r in board["climbs"]), sorted(accepted))
+        server.stop()
+        check = subprocess.run(["python3", "-c", "import sqlite3,sys; print(sqlite3.connect(sys.argv[1])"
+                                ".execute('PRAGMA integrity_check').fetchone()[0])", file],
+                               capture_output=True, text=True)
+        self.assertEqual(check.stdout.strip(), "ok")
 
 
 if __name__ == "__main__":
