@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/AppDelegate.h"
 #include "apps/desktop/DesktopBridge.h"
@@ -90,7 +91,15 @@ int main(int argc, char** argv) {
     // Kept for the page's whole life: main returns to the browser, the frames go on.
     auto* run = new WebRun;
     std::string error;
-    if (!sprig::parseRunOptions(argc, argv, run->options, error) || !sprig::resolveAssetRoot(run->options, error)) {
+    // --climb (the page's ?climb) belongs to the game, not to the runner: one climb straight away.
+    std::vector<char*> args;
+    bool climb = false;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--climb") == 0) climb = true;
+        else args.push_back(argv[i]);
+    }
+    if (!sprig::parseRunOptions(static_cast<int>(args.size()), args.data(), run->options, error) ||
+        !sprig::resolveAssetRoot(run->options, error)) {
         std::fprintf(stderr, "bop42: %s\n", error.c_str());
         return 2;
     }
@@ -106,7 +115,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     registerDesktopBridge(run->platform.get());
-    run->app = std::make_unique<AppDelegate>();
+    run->app = climb ? std::make_unique<AppDelegate>(ClimbSetup{}) : std::make_unique<AppDelegate>();
     run->session = std::make_unique<sprig::RunSession>(*run->app, *run->platform, run->options);
     EM_ASM({ if (Module['onRunStarted']) Module['onRunStarted']($0); }, run);
     const int started = run->session->start();
