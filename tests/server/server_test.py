@@ -403,6 +403,24 @@ class Faults(unittest.TestCase):
             on_board.add(a)
         self.assertEqual(len(on_board), len(accepted))
 
+    def test_a_climb_that_never_ends_is_stopped_by_its_caps(self):
+        tmp = tempfile.mkdtemp(prefix="bop42-server-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        program = Program(tmp)
+        endless, _ = program.play(os.path.join(HERE, "endless_input.txt"), ["--seed", "7"])
+        good, score = program.play(os.path.join(HERE, "climb_input.txt"), ["--seed", "7"])
+        for wall, reason in (("60000", "30 minutes of game time"), ("20", "too long")):
+            with self.subTest(wall=wall):
+                server = Server("sqlite:" + os.path.join(tmp, "b%s.sqlite" % wall), "--replay-wall-ms", wall)
+                self.addCleanup(server.stop)
+                status, answer, _ = server.request("POST", "/api/climbs", submission(endless))
+                self.assertEqual(status, 422, answer)
+                self.assertIn(reason, answer["reason"])
+                # The server and the next replay go on as before.
+                self.assertEqual(server.request("GET", "/healthz")[0], 200)
+                status, answer, _ = server.request("POST", "/api/climbs", submission(good))
+                self.assertEqual((status, answer.get("score")), (200, score), answer)
+
     def test_a_full_disk_answers_503_and_damages_nothing(self):
         # The database may not grow past a few pages, as on a disk that is full.
         tmp = tempfile.mkdtemp(prefix="bop42-server-")
