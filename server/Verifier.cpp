@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Game/Climb/ClimbReplay.h"
+#include "engine/base/Log.h"
 
 namespace bop42server {
 namespace {
@@ -137,6 +138,8 @@ std::string encodeJob(const std::string& version, long long seed, const std::str
         ::dup2(null, STDOUT_FILENO);
         ::close(null);
     }
+    // The game's own log lines (it says what it loads) are no business of the server's log.
+    sprig::setLogSink([](const std::string&) {});
     ClimbLimits limits;
     limits.maxWall = options.wall;
     ClimbReplayer replayer(options.assets, limits);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "BuildSettings.h"
+#include "engine/base/Log.h"
 #include "server/Api.h"
 #include "server/HttpServer.h"
 #include "server/RateLimiter.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SERVER: %s\n", verify.error().c_str());
         return 1;
     }
+    // What the game's code logs here (a name cut to the board's length) goes under the server's prefix.
+    sprig::setLogSink([](const std::string& line) { std::fprintf(stderr, "SERVER: game: %s\n", line.c_str()); });
     std::string error;
     auto storage = bop42server::openStorage(db, error);
     if (!storage) {
