@@ -101,6 +101,12 @@ Response submit(const Request& request, const std::string& address, ApiContext& 
     if (!parseSubmission(request.body(), s, reason)) return refused(request, http::status::bad_request, reason);
 
     const Verdict v = context.verifier.verify(s.version, s.seed, s.input);
+    if (v.kind == Verdict::Unavailable) {
+        std::fprintf(stderr, "SERVER: no verifier: %s\n", v.reason.c_str());
+        Response r = refused(request, http::status::service_unavailable, "climbs cannot be checked for a moment; try again");
+        r.set(http::field::retry_after, "5");
+        return r;
+    }
     if (v.kind == Verdict::Failed) return refused(request, http::status::unprocessable_entity, v.reason);
     if (v.kind == Verdict::Refused) {
         return refused(request, v.wrongVersion ? http::status::conflict : http::status::unprocessable_entity, v.reason);

@@ -39,6 +39,14 @@ bool number(const char* text, long long low, long long high, long long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The server starts its verifier parent as this same program.
+    {
+        int control = -1;
+        bop42server::VerifierOptions options;
+        if (bop42server::readVerifierParentArguments(argc, argv, control, options)) {
+            bop42server::runVerifierParent(control, options);
+        }
+    }
     bop42server::HttpOptions http;
     bop42server::VerifierOptions verifier;
     verifier.parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -103,9 +111,10 @@ int main(int argc, char** argv) {
     // A file that may grow no further (a full disk, a size limit) is a failed write, not the end of us.
     ::signal(SIGXFSZ, SIG_IGN);
 
-    // First, while this process has no threads: the verifier parent, which forks every replay.
-    verifier.assets = assets;
-    bop42server::Verifier verify(verifier);
+    // The verifier parent, which forks every replay, is this program again (/proc/self/exe: the
+    // binary running now, wherever it was started from).
+    verifier.assets = fs::absolute(assets).string();
+    bop42server::Verifier verify("/proc/self/exe", verifier);
     if (!verify.ok()) {
         std::fprintf(stderr, "SERVER: %s\n", verify.error().c_str());
         return 1;

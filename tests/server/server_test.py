@@ -421,6 +421,18 @@ class Faults(unittest.TestCase):
                 status, answer, _ = server.request("POST", "/api/climbs", submission(good))
                 self.assertEqual((status, answer.get("score")), (200, score), answer)
 
+    def test_a_verifier_parent_that_dies_is_started_again(self):
+        tmp = tempfile.mkdtemp(prefix="bop42-server-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        good, score = Program(tmp).play(os.path.join(HERE, "climb_input.txt"), ["--seed", "7"])
+        server = Server("sqlite:" + os.path.join(tmp, "board.sqlite"))
+        self.addCleanup(server.stop)
+        first = next(int(l.split()[3]) for l in server.lines if "verifier parent" in l and "ready" in l)
+        os.kill(first, signal.SIGKILL)
+        status, answer, _ = server.request("POST", "/api/climbs", submission(good))
+        self.assertEqual((status, answer.get("score")), (200, score), answer)
+        self.assertTrue(any("starting another" in l for l in server.lines))
+
     def test_a_full_disk_answers_503_and_damages_nothing(self):
         # The database may not grow past a few pages, as on a disk that is full.
         tmp = tempfile.mkdtemp(prefix="bop42-server-")
