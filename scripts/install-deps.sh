@@ -12,6 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   emscripten dpkg-dev tcl chromium lame binaryen python3
   librsvg2-bin sox
+  libboost-dev nlohmann-json3-dev libpqxx-dev postgresql wrk
 )
 # The web build's tests run under Node; a Node from elsewhere (with its own npm) is kept as it is.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi

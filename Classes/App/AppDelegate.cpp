@@ -3,6 +3,10 @@
 #include "App/AppAssets.h"
 #include "App/AppCommon.h"
 #include "App/AppSharedData.h"
+#include "App/GameVersion.h"
+#include "Game/Climb/ClimbRecording.h"
+#include "Game/Climb/ClimbReplay.h"
+#include "Game/Utils/GameGlobal.h"
 #include "Front/GameStartLayer.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -14,9 +18,11 @@
 
 AppDelegate::AppDelegate() = default;
 
+AppDelegate::AppDelegate(const ClimbSetup& climb) : climb_(climb) {}
+
 AppDelegate::~AppDelegate() = default;
 
-bool AppDelegate::applicationDidFinishLaunching() {
+bool AppDelegate::prepare() {
     sprig::Director* director = sprig::Director::getInstance();
     if (director->getOpenGLView() == nullptr) director->setOpenGLView(sprig::View::create("My Game"));
     // 640 wide whatever the device; the height follows its aspect ratio.
@@ -31,11 +37,33 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // leaving holes in a game; the director holds the reason, naming the file. The other screens' files
     // load here too when they are already on hand (always, on the desktop); a browser still bringing
     // them in loads them when a screen that needs them is opened (PlayFilesGate).
-    if (AppCommon::appInit() && AppAssets::loadTitle() && (AppAssets::playArrival() < 1 || AppAssets::loadPlay())) {
-        sprig::Scene* scene = GameStartLayer::createScene();
-        director->runWithScene(scene);
+    return AppCommon::appInit() && AppAssets::loadTitle() && (AppAssets::playArrival() < 1 || AppAssets::loadPlay());
+}
+
+bool AppDelegate::prepareClimbs() {
+    if (!prepare() || !AppAssets::loadPlay()) return false;
+    Singleton<GameGlobal>::instance()->createPools();
+    return !sprig::Director::getInstance()->hasResourceError();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    sprig::Director* director = sprig::Director::getInstance();
+    if (!climb_) {
+        if (prepare()) director->runWithScene(GameStartLayer::createScene());
+        return true;
     }
+    if (!prepareClimbs()) return true;
+    if (climb_->carry.empty()) {
+        *climb_ = ClimbSetup::forPlayer(climb_->fadeSeconds);
+        climb_->carry = ClimbCarry::capture();
+    }
+    director->runWithScene(createClimbStage(*climb_));
     return true;
+}
+
+std::vector<std::string> AppDelegate::recordingHeader() {
+    if (!climb_ || climb_->carry.empty()) return {"version " + gameVersion()};
+    return climbHeaderLines(*climb_);
 }
 
 void AppDelegate::applicationDidEnterBackground() {

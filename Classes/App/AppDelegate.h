@@ -1,15 +1,34 @@
 #pragma once
 // The application object the engine drives: launch, background and foreground.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Game/Climb/ClimbSetup.h"
 #include "engine/app/Application.h"
 
 class AppDelegate : public sprig::Application {
 public:
+    // The game: the title first.
     AppDelegate();
+    // One climb and nothing else (the program's --climb, a replay): the game scene of `climb` straight
+    // away. A setup without a carry is the player's next climb, completed at launch (clock, store, screen).
+    explicit AppDelegate(const ClimbSetup& climb);
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // "version ..." in every recording; a climb's recording also gets its climb and carry lines.
+    std::vector<std::string> recordingHeader() override;
+
+    // The view, strings and assets every launch needs. False on a missing or damaged asset.
+    static bool prepare();
+    // prepare() and what a climb needs before its scene: the game's atlases and the filled pools.
+    static bool prepareClimbs();
+
+private:
+    std::optional<ClimbSetup> climb_;
 };
 
 // The Android start hook: the engine's Java activity calls it once, before the engine starts. It writes

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/AppDelegate.h"
 #include "apps/desktop/DesktopBridge.h"
@@ -92,7 +93,14 @@ int main(int argc, char** argv) {
     auto* run = new WebRun;
     std::string error;
     const sprig::AppIdentity identity = programIdentity();
-    const bool parsed = sprig::parseRunOptions(argc, argv, run->options, error);
+    // --climb (the page's ?climb) belongs to the game, not to the runner: one climb straight away.
+    std::vector<char*> args;
+    bool climb = false;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--climb") == 0) climb = true;
+        else args.push_back(argv[i]);
+    }
+    const bool parsed = sprig::parseRunOptions(static_cast<int>(args.size()), args.data(), run->options, error);
     run->options.identity = identity;
     if (!parsed || !sprig::resolveAssetRoot(run->options, error)) {
         std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.c_str());
@@ -110,7 +118,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     registerDesktopBridge(run->platform.get());
-    run->app = std::make_unique<AppDelegate>();
+    run->app = climb ? std::make_unique<AppDelegate>(ClimbSetup{}) : std::make_unique<AppDelegate>();
     run->session = std::make_unique<sprig::RunSession>(*run->app, *run->platform, run->options);
     EM_ASM({ if (Module['onRunStarted']) Module['onRunStarted']($0); }, run);
     const int started = run->session->start();

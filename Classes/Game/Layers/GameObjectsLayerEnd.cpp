@@ -12,6 +12,7 @@ constexpr int kSettleZOrder = 3;
 }  // namespace
 
 void GameObjectsLayer::showSettleLayer() {
+    isSettled = true;
     GameSettleLayer* settle = GameSettleLayer::create();
     if (settle == nullptr) {
         showAd();

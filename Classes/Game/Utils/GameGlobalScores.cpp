@@ -21,15 +21,16 @@ constexpr Place kPlaces[3] = {
 };
 
 constexpr const char* kLastScoreKey = "LastScoreKey";
+
+}  // namespace
+
 // The name field already keeps to the rule; a name that reaches the board some other way (an older
-// game, a hand-edited store) is cleaned the same way, and the log says so.
+// game, a hand-edited store, the world board's server) is cleaned the same way, and the log says so.
 std::string boardName(std::string name) {
     std::string clean = cleanPlayerName(name);
     if (clean != name) sprig::log("score name cleaned: \"%s\" is kept as \"%s\"", name.c_str(), clean.c_str());
     return clean;
 }
-
-}  // namespace
 
 bool compareScore(const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
     return a.first > b.first;
