@@ -12,6 +12,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   emscripten dpkg-dev tcl chromium
 )
+# The world board: the desktop sends climbs with libcurl; the game reads the answers with nlohmann-json.
+packages+=(libcurl4-openssl-dev nlohmann-json3-dev)
 # The web build's tests run under Node; a Node from elsewhere (with its own npm) is kept as it is.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 missing=()

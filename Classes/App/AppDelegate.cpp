@@ -1,9 +1,12 @@
 #include "App/AppDelegate.h"
 
+#include <utility>
+
 #include "App/AppAssets.h"
 #include "App/AppCommon.h"
 #include "App/AppSharedData.h"
 #include "Front/GameStartLayer.h"
+#include "World/WorldService.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/audio/AudioEngine.h"
@@ -12,7 +15,11 @@
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::AppDelegate(std::optional<std::string> worldBoard) : worldBoard_(std::move(worldBoard)) {}
+
+AppDelegate::~AppDelegate() {
+    if (AppSharedData::getInstance()->getWorld() == world_.get()) AppSharedData::getInstance()->setWorld(nullptr);
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     sprig::Director* director = sprig::Director::getInstance();
@@ -24,6 +31,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // A missing or damaged atlas or picture stops the start here, before the first scene, rather than
     // leaving holes in a game; the director holds the reason, naming the file.
+    world_ = std::make_unique<WorldService>(worldBoard_, director->getPlatform());
+    AppSharedData::getInstance()->setWorld(world_.get());
+    // Climbs that could not be sent before go out now, while the title plays.
+    world_->sendUnsent();
+
     if (AppCommon::appInit() && AppAssets::loadAll()) {
         sprig::Scene* scene = GameStartLayer::createScene();
         director->runWithScene(scene);

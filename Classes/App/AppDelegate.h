@@ -1,15 +1,27 @@
 #pragma once
 // The application object the engine drives: launch, background and foreground.
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "engine/app/Application.h"
+
+class WorldService;
 
 class AppDelegate : public sprig::Application {
 public:
     AppDelegate();
+    // `worldBoard`: the score server's address ("" for the page's own server); none: the board is off.
+    explicit AppDelegate(std::optional<std::string> worldBoard);
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+private:
+    std::optional<std::string> worldBoard_;
+    std::unique_ptr<WorldService> world_;
 };
 
 // The Android start hook: the engine's Java activity calls it once, before the engine starts. It writes

@@ -14,6 +14,8 @@
 #include "Game/Utils/GameSound.h"
 #include "Game/Utils/GameUtils.h"
 #include "QoCCUtility/QoCCResourceString.h"
+#include "World/WorldBoardLayer.h"
+#include "World/WorldSign.h"
 #include "QoCCUtility/QoCCUtility.h"
 #include "engine/actions/BasicActions.h"
 #include "engine/app/Director.h"
@@ -145,6 +147,13 @@ void GameStartLayer::initContent() {
         rope->setPosition(w - 91, h);
         addChild(rope, 1);
     }
+    // The world board's sign hangs from the title board between the start sign and the line from the
+    // character up to the settings sign, so a shot at either never touches it first.
+    if (WorldSign* world = WorldSign::create(110, nullptr)) {
+        world->setPosition(w * 0.5f + 80, h - 405);
+        addChild(world, 1);
+        worldRect_ = world->area();
+    }
     if (sprig::Sprite* settings = sprig::Sprite::createWithSpriteFrameName("settingsTitle.png")) {
         settings->setPosition(w - 91, h - 103);
         addChild(settings, 1);
@@ -233,6 +242,10 @@ void GameStartLayer::update(float) {
         targetReached_ = true;
         mouth_->stopAllActions();
         goSettings(nullptr);
+    } else if (hit.intersectsRect(worldRect_)) {
+        targetReached_ = true;
+        mouth_->stopAllActions();
+        goWorldBoard();
     }
 }
 
@@ -246,6 +259,11 @@ void GameStartLayer::startGame(sprig::Ref*) {
 
 void GameStartLayer::goSettings(sprig::Ref*) {
     sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, GameSettingLayer::createScene()));
+}
+
+void GameStartLayer::goWorldBoard() {
+    GameSound::playEffect("button.wav");
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, WorldBoardLayer::createScene()));
 }
 
 void GameStartLayer::onKeyReleased(sprig::KeyCode key, sprig::Event*) {

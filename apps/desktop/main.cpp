@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,23 +23,40 @@
 
 namespace {
 
-std::unique_ptr<sprig::Application> createApplication(bool demo) {
+std::unique_ptr<sprig::Application> createApplication(bool demo, const std::optional<std::string>& board) {
 #if BOP42_HAS_GAME
-    if (!demo) return std::make_unique<AppDelegate>();
+    if (!demo) return std::make_unique<AppDelegate>(board);
 #endif
     (void)demo;
+    (void)board;
     return std::make_unique<DemoApp>();
+}
+
+// An http or https address; anything else would be sent nowhere sensible.
+bool isBoardAddress(const std::string& url) {
+    return (url.rfind("http://", 0) == 0 && url.size() > 7) || (url.rfind("https://", 0) == 0 && url.size() > 8);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --demo belongs to this program, not to the runner: take it out before the runner reads the rest.
+    // --demo and --board belong to this program, not to the runner: take them out before the runner
+    // reads the rest.
     std::vector<const char*> args;
     bool demo = false;
+    std::optional<std::string> board;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::strcmp(argv[i], "--demo") == 0) demo = true;
-        else args.push_back(argv[i]);
+        if (i > 0 && std::strcmp(argv[i], "--demo") == 0) {
+            demo = true;
+        } else if (i > 0 && std::strcmp(argv[i], "--board") == 0) {
+            if (i + 1 >= argc || !isBoardAddress(argv[i + 1])) {
+                std::fprintf(stderr, "bop42: --board needs the score server's address, http://HOST[:PORT] (see --help)\n");
+                return 2;
+            }
+            board = argv[++i];
+        } else {
+            args.push_back(argv[i]);
+        }
     }
 
     sprig::RunOptions options;
@@ -50,6 +68,7 @@ int main(int argc, char** argv) {
     if (options.showHelp) {
         std::fputs(sprig::runOptionsUsage("bop42").c_str(), stdout);
         std::fputs("  --demo                   the engine demo instead of the game\n", stdout);
+        std::fputs("  --board URL              the world board's score server (off when not given)\n", stdout);
         return 0;
     }
     if (!sprig::resolveAssetRoot(options, error)) {
@@ -73,7 +92,7 @@ int main(int argc, char** argv) {
     }
     registerDesktopBridge(platform.get());
 
-    std::unique_ptr<sprig::Application> app = createApplication(demo);
+    std::unique_ptr<sprig::Application> app = createApplication(demo, board);
     const int status = sprig::runApplication(*app, *platform, options);
     app.reset();
     return status;

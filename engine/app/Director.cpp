@@ -195,6 +195,8 @@ void Director::handleInput(const InputEvent& event) {
 
 void Director::stepFrame(bool draw) {
     if (animating_) {
+        // Answers from the network arrive between frames, like input events.
+        if (platform_ && platform_->http()) platform_->http()->deliver();
         applyNextScene();
         const float dt = static_cast<float>(animationInterval_);
         scheduler_->update(dt);

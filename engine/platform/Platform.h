@@ -9,6 +9,7 @@
 
 #include "engine/base/Image.h"
 #include "engine/math/Color.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/RenderList.h"
 
 namespace sprig {
@@ -123,6 +124,9 @@ public:
     // a player who launched a window and sees no terminal, in a dialog that waits to be closed. Only
     // called for window runs; a backend with no way to show one leaves it out.
     virtual void showErrorMessage(const std::string& message) { (void)message; }
+
+    // Requests to web services, or null where the platform has no network.
+    virtual HttpClient* http() { return nullptr; }
 
     // Real time in seconds (monotonic), used only to pace a window run; headless runs never read it.
     virtual double nowSeconds() = 0;

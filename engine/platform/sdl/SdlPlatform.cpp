@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/platform/curl/CurlHttpClient.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlHangUp.h"
 #include "engine/platform/sdl/SdlInput.h"
@@ -198,6 +199,12 @@ public:
         }
     }
 
+    // Made on first use: a run that never talks to a server starts no worker thread.
+    HttpClient* http() override {
+        if (!http_) http_ = createCurlHttpClient();
+        return http_.get();
+    }
+
     double nowSeconds() override {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
@@ -219,6 +226,7 @@ private:
     RenderList last_;
     float designWidth_ = 0, designHeight_ = 0;
     bool rendered_ = false;
+    std::unique_ptr<HttpClient> http_;
 };
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "World/WorldSign.h"
+
+#include <new>
+#include <utility>
+
+#include "World/WorldText.h"
+#include "engine/app/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+WorldSign* WorldSign::create(float ropeTop, std::function<void()> onTap) {
+    auto* sign = new (std::nothrow) WorldSign();
+    if (sign && sign->init() && sign->build(ropeTop, std::move(onTap))) {
+        sign->autorelease();
+        return sign;
+    }
+    delete sign;
+    return nullptr;
+}
+
+bool WorldSign::build(float ropeTop, std::function<void()> onTap) {
+    onTap_ = std::move(onTap);
+    setContentSize(sprig::Size(kWidth, kHeight));
+    setAnchorPoint(sprig::Vec2(0.5f, 0.5f));
+    for (float x : {kWidth * 0.2f, kWidth * 0.8f}) {
+        sprig::Sprite* rope = sprig::Sprite::createWithSpriteFrameName("string.png");
+        if (!rope) continue;
+        const float length = rope->getContentSize().height;
+        if (length > 0) rope->setScaleY(ropeTop / length);
+        rope->setPosition(x, kHeight * 0.5f + ropeTop * 0.5f);
+        addChild(rope, -1);
+    }
+    // The plate of the board rows, narrowed: its rivets stay at its corners.
+    if (sprig::Sprite* plate = sprig::Sprite::createWithSpriteFrameName("settleBoard.png")) {
+        const sprig::Size size = plate->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            plate->setScaleX(kWidth / size.width);
+            plate->setScaleY(kHeight / size.height);
+        }
+        plate->setPosition(kWidth * 0.5f, kHeight * 0.5f);
+        addChild(plate, 0);
+    }
+    caption_ = sprig::Label::createWithSystemFont(worldText("worldBoardLabel"), "Arial", 28);
+    caption_->setPosition(kWidth * 0.5f, kHeight * 0.5f);
+    caption_->setFitWidth(kWidth - 30);
+    addChild(caption_, 1);
+
+    if (onTap_) {
+        auto* touch = sprig::EventListenerTouchOneByOne::create();
+        touch->setSwallowTouches(true);
+        touch->onTouchBegan = [this](sprig::Touch* t, sprig::Event*) {
+            return isVisible() && getParent() && area().containsPoint(getParent()->convertTouchToNodeSpace(t));
+        };
+        touch->onTouchEnded = [this](sprig::Touch* t, sprig::Event*) {
+            if (getParent() && area().containsPoint(getParent()->convertTouchToNodeSpace(t)) && onTap_) onTap_();
+        };
+        sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+    }
+    return true;
+}
+
+sprig::Rect WorldSign::area() const {
+    return sprig::Rect(getPositionX() - kWidth * 0.5f, getPositionY() - kHeight * 0.5f, kWidth, kHeight);
+}
+
+void WorldSign::refreshCaption() {
+    if (caption_) caption_->setString(worldText("worldBoardLabel"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The small wooden sign that leads to the world board: a plate with the localized caption, hanging on
+// two ropes from whatever is above it, like every other plate of the game. A tap inside it (or, on the
+// title, the mouth) opens the board.
+#include <functional>
+
+#include "engine/math/Rect.h"
+#include "engine/scene/Node.h"
+
+namespace sprig {
+class Label;
+}
+
+class WorldSign : public sprig::Node {
+public:
+    static constexpr float kWidth = 200;
+    static constexpr float kHeight = 60;
+
+    // `ropeTop`: how far above the sign's centre the ropes end. `onTap` null: the sign takes no taps.
+    static WorldSign* create(float ropeTop, std::function<void()> onTap);
+
+    // The sign's rectangle in its parent's coordinates.
+    sprig::Rect area() const;
+    void refreshCaption();
+    sprig::Label* getCaption() const { return caption_; }
+
+private:
+    bool build(float ropeTop, std::function<void()> onTap);
+
+    sprig::Label* caption_ = nullptr;
+    std::function<void()> onTap_;
+};
