@@ -6,6 +6,7 @@
 #include "App/AppCommon.h"
 #include "App/AppSharedData.h"
 #include "Front/GameStartLayer.h"
+#include "World/ClimbCapture.h"
 #include "World/WorldService.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -18,7 +19,9 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::AppDelegate(std::optional<std::string> worldBoard) : worldBoard_(std::move(worldBoard)) {}
 
 AppDelegate::~AppDelegate() {
-    if (AppSharedData::getInstance()->getWorld() == world_.get()) AppSharedData::getInstance()->setWorld(nullptr);
+    AppSharedData* shared = AppSharedData::getInstance();
+    if (shared->getWorld() == world_.get()) shared->setWorld(nullptr);
+    if (shared->getClimbCapture() == climbCapture_.get()) shared->setClimbCapture(nullptr);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -35,6 +38,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     AppSharedData::getInstance()->setWorld(world_.get());
     // Climbs that could not be sent before go out now, while the title plays.
     world_->sendUnsent();
+    // Every climb is recorded from the start, so the one that ends well can be sent.
+    climbCapture_.reset();
+    climbCapture_ = std::make_unique<ClimbCapture>();
+    AppSharedData::getInstance()->setClimbCapture(climbCapture_.get());
 
     if (AppCommon::appInit() && AppAssets::loadAll()) {
         sprig::Scene* scene = GameStartLayer::createScene();

@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 
+class ClimbCapture;
 class WorldService;
 
 class AppDelegate : public sprig::Application {
@@ -22,6 +23,7 @@ public:
 private:
     std::optional<std::string> worldBoard_;
     std::unique_ptr<WorldService> world_;
+    std::unique_ptr<ClimbCapture> climbCapture_;
 };
 
 // The Android start hook: the engine's Java activity calls it once, before the engine starts. It writes

@@ -1,6 +1,7 @@
 #pragma once
 // App-wide data shared across scenes; one instance, made on first use and never destroyed.
 
+class ClimbCapture;
 class WorldService;
 
 class AppSharedData {
@@ -12,6 +13,9 @@ public:
     // The world board of the running application (owned by its AppDelegate), or null.
     virtual WorldService* getWorld() { return world; }
     virtual void setWorld(WorldService* value) { world = value; }
+    // The recorder of the player's climbs (owned by the AppDelegate), or null.
+    virtual ClimbCapture* getClimbCapture() { return climbCapture; }
+    virtual void setClimbCapture(ClimbCapture* value) { climbCapture = value; }
 
 private:
     AppSharedData() = default;
@@ -20,4 +24,5 @@ private:
     // Whether the background music was playing when the app last went to the background.
     bool musicWasPlaying = false;
     WorldService* world = nullptr;
+    ClimbCapture* climbCapture = nullptr;
 };

@@ -147,10 +147,10 @@ void GameStartLayer::initContent() {
         rope->setPosition(w - 91, h);
         addChild(rope, 1);
     }
-    // The world board's sign hangs from the title board between the start sign and the line from the
-    // character up to the settings sign, so a shot at either never touches it first.
-    if (WorldSign* world = WorldSign::create(110, nullptr)) {
-        world->setPosition(w * 0.5f + 80, h - 405);
+    // The world board's sign hangs below the start sign, left of every line from the character to the
+    // start or the settings sign, so a shot at either never touches it first.
+    if (WorldSign* world = WorldSign::create(170, 80, nullptr)) {
+        world->setPosition(160, h - 635);
         addChild(world, 1);
         worldRect_ = world->area();
     }

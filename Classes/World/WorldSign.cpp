@@ -10,9 +10,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
-WorldSign* WorldSign::create(float ropeTop, std::function<void()> onTap) {
+WorldSign* WorldSign::create(float width, float ropeTop, std::function<void()> onTap) {
     auto* sign = new (std::nothrow) WorldSign();
-    if (sign && sign->init() && sign->build(ropeTop, std::move(onTap))) {
+    if (sign && sign->init() && sign->build(width, ropeTop, std::move(onTap))) {
         sign->autorelease();
         return sign;
     }
@@ -20,11 +20,13 @@ WorldSign* WorldSign::create(float ropeTop, std::function<void()> onTap) {
     return nullptr;
 }
 
-bool WorldSign::build(float ropeTop, std::function<void()> onTap) {
+bool WorldSign::build(float width, float ropeTop, std::function<void()> onTap) {
     onTap_ = std::move(onTap);
-    setContentSize(sprig::Size(kWidth, kHeight));
+    width_ = width;
+    const float plateWidth = width;
+    setContentSize(sprig::Size(plateWidth, kHeight));
     setAnchorPoint(sprig::Vec2(0.5f, 0.5f));
-    for (float x : {kWidth * 0.2f, kWidth * 0.8f}) {
+    for (float x : {plateWidth * 0.2f, plateWidth * 0.8f}) {
         sprig::Sprite* rope = sprig::Sprite::createWithSpriteFrameName("string.png");
         if (!rope) continue;
         const float length = rope->getContentSize().height;
@@ -36,15 +38,15 @@ bool WorldSign::build(float ropeTop, std::function<void()> onTap) {
     if (sprig::Sprite* plate = sprig::Sprite::createWithSpriteFrameName("settleBoard.png")) {
         const sprig::Size size = plate->getContentSize();
         if (size.width > 0 && size.height > 0) {
-            plate->setScaleX(kWidth / size.width);
+            plate->setScaleX(plateWidth / size.width);
             plate->setScaleY(kHeight / size.height);
         }
-        plate->setPosition(kWidth * 0.5f, kHeight * 0.5f);
+        plate->setPosition(plateWidth * 0.5f, kHeight * 0.5f);
         addChild(plate, 0);
     }
     caption_ = sprig::Label::createWithSystemFont(worldText("worldBoardLabel"), "Arial", 28);
-    caption_->setPosition(kWidth * 0.5f, kHeight * 0.5f);
-    caption_->setFitWidth(kWidth - 30);
+    caption_->setPosition(plateWidth * 0.5f, kHeight * 0.5f);
+    caption_->setFitWidth(plateWidth - 28);
     addChild(caption_, 1);
 
     if (onTap_) {
@@ -62,7 +64,7 @@ bool WorldSign::build(float ropeTop, std::function<void()> onTap) {
 }
 
 sprig::Rect WorldSign::area() const {
-    return sprig::Rect(getPositionX() - kWidth * 0.5f, getPositionY() - kHeight * 0.5f, kWidth, kHeight);
+    return sprig::Rect(getPositionX() - width_ * 0.5f, getPositionY() - kHeight * 0.5f, width_, kHeight);
 }
 
 void WorldSign::refreshCaption() {

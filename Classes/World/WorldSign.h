@@ -13,11 +13,11 @@ class Label;
 
 class WorldSign : public sprig::Node {
 public:
-    static constexpr float kWidth = 200;
     static constexpr float kHeight = 60;
 
-    // `ropeTop`: how far above the sign's centre the ropes end. `onTap` null: the sign takes no taps.
-    static WorldSign* create(float ropeTop, std::function<void()> onTap);
+    // `width` of the plate; `ropeTop`: how far above the sign's centre the ropes end. `onTap` null: the
+    // sign takes no taps.
+    static WorldSign* create(float width, float ropeTop, std::function<void()> onTap);
 
     // The sign's rectangle in its parent's coordinates.
     sprig::Rect area() const;
@@ -25,8 +25,9 @@ public:
     sprig::Label* getCaption() const { return caption_; }
 
 private:
-    bool build(float ropeTop, std::function<void()> onTap);
+    bool build(float width, float ropeTop, std::function<void()> onTap);
 
+    float width_ = 0;
     sprig::Label* caption_ = nullptr;
     std::function<void()> onTap_;
 };

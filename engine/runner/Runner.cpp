@@ -222,10 +222,10 @@ public:
         }
         // An output that could not be written turns a clean end into kExitOutputError.
         bool outputFailed = launched_ && loop_.screenshotFailed();
+        if (status == kExitOk && !director_->isEnding()) director_->end();  // lets the game save what it must
         // Answers still on their way (a climb being sent as the run ends) land before the store is
         // folded, so a headless run leaves the same store whatever the network's speed.
         if (launched_ && platform_.http()) platform_.http()->settle(kHttpSettleSeconds);
-        if (status == kExitOk && !director_->isEnding()) director_->end();  // lets the game save what it must
         KeyValueStore::getInstance().flush();
         std::string error;
         if (!options_.dumpFile.empty()) {

@@ -14,6 +14,8 @@
 #include "Game/Utils/GameUtils.h"
 #include "QoCCUtility/QoCCResourceString.h"
 #include "QoCCUtility/QoCCUtility.h"
+#include "World/SettleWorld.h"
+#include "World/WorldBoardLayer.h"
 #include "engine/actions/BasicActions.h"
 #include "engine/app/Director.h"
 #include "engine/app/NotificationCenter.h"
@@ -76,6 +78,10 @@ bool GameSettleLayer::init() {
 
     initScoreDetail();
     initScoreBoard();
+    // A score that signs nothing goes to the world board at once, with the name signed last.
+    const std::string lastName = sprig::KeyValueStore::getInstance().getStringForKey("LastPlayerNameKey", "");
+    world_ = SettleWorld::create(!qualifies_, lastName, [this] { worldBoardCallback(); });
+    if (world_) addChild(world_, 1, SettleWorld::kTag);
 
     if (qo::QoCCUtility::isAndroid()) {
         auto* keys = sprig::EventListenerKeyboard::create();
@@ -238,6 +244,7 @@ bool GameSettleLayer::saveScoreBeforeDialog() {
     sprig::log("save best score");
     Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
     qualifies_ = false;
+    climbSigned("");
     return true;
 }
 
@@ -247,6 +254,7 @@ void GameSettleLayer::saveUnsignedScore() {
     Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
     // The score is in: a hidden dialog means signed, so nothing enters it a second time.
     signDialog_->setVisible(false);
+    climbSigned("");
 }
 
 void GameSettleLayer::saveScoreBeforeQuit() {
@@ -273,6 +281,15 @@ void GameSettleLayer::restartCallback(sprig::Ref*) {
 void GameSettleLayer::backMenuCallback(sprig::Ref*) {
     if (!beginLeaving()) return;
     sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, GameStartLayer::createScene()));
+}
+
+void GameSettleLayer::worldBoardCallback() {
+    if (!beginLeaving()) return;
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, WorldBoardLayer::createScene()));
+}
+
+void GameSettleLayer::climbSigned(const std::string& name) {
+    if (world_) world_->climbSigned(name);
 }
 
 void GameSettleLayer::onKeyReleased(sprig::KeyCode key, sprig::Event* event) {

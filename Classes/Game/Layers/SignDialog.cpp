@@ -103,7 +103,10 @@ void SignDialog::sign() {
         store.setStringForKey(kLastPlayerNameKey, name);
         Singleton<GameGlobal>::instance()->saveScore(TotalScore, name);
     });
-    if (auto* settle = dynamic_cast<GameSettleLayer*>(getParent())) settle->initScoreDetail();
+    if (auto* settle = dynamic_cast<GameSettleLayer*>(getParent())) {
+        settle->initScoreDetail();
+        settle->climbSigned(name);
+    }
     setVisible(false);
 }
 

@@ -51,7 +51,7 @@ size_t readHeader(char* data, size_t size, size_t count, void* user) {
 
 class CurlHttpClient final : public HttpClient {
 public:
-    CurlHttpClient() : worker_([this] { work(); }) {}
+    explicit CurlHttpClient(bool lockstep) : lockstep_(lockstep) {}
 
     ~CurlHttpClient() override {
         {
@@ -59,7 +59,7 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
-        worker_.join();
+        if (worker_.joinable()) worker_.join();
     }
 
     void send(const HttpRequest& request, Callback done) override {
@@ -68,10 +68,13 @@ public:
             waiting_.push_back(Job{request, std::move(done), {}});
             ++pending_;
         }
+        // The worker starts with the first request: a run that never talks to a server has no thread.
+        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
         wake_.notify_all();
     }
 
     void deliver() override {
+        if (lockstep_) waitIdle(std::chrono::steady_clock::now() + std::chrono::seconds(kRequestTimeoutSeconds + 5));
         std::vector<Job> finished;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -85,14 +88,12 @@ public:
     }
 
     void settle(double seconds) override {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
         // An answer may send the next request (the queue of climbs goes one at a time), so deliver and
         // wait again until nothing is left or the time is up.
         for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                settled_.wait_until(lock, until, [this] { return waiting_.empty() && !busy_; });
-            }
+            waitIdle(until);
             deliver();
             std::lock_guard<std::mutex> lock(mutex_);
             if (pending_ == 0 || std::chrono::steady_clock::now() >= until) return;
@@ -105,6 +106,12 @@ public:
     }
 
 private:
+    // Until no request is waiting or under way, or `until`.
+    void waitIdle(std::chrono::steady_clock::time_point until) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        settled_.wait_until(lock, until, [this] { return waiting_.empty() && !busy_; });
+    }
+
     void work() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         for (;;) {
@@ -166,6 +173,7 @@ private:
         curl_easy_cleanup(curl);
     }
 
+    const bool lockstep_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable settled_;
@@ -174,11 +182,11 @@ private:
     int pending_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
-    std::thread worker_;  // last: starts once everything it uses exists
+    std::thread worker_;
 };
 
 }  // namespace
 
-std::unique_ptr<HttpClient> createCurlHttpClient() { return std::make_unique<CurlHttpClient>(); }
+std::unique_ptr<HttpClient> createCurlHttpClient(bool lockstep) { return std::make_unique<CurlHttpClient>(lockstep); }
 
 }  // namespace sprig

@@ -199,9 +199,8 @@ public:
         }
     }
 
-    // Made on first use: a run that never talks to a server starts no worker thread.
     HttpClient* http() override {
-        if (!http_) http_ = createCurlHttpClient();
+        if (!http_) http_ = createCurlHttpClient(options_.headless);
         return http_.get();
     }
 
