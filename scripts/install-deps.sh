@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   clang-14 libclang-rt-14-dev
   emscripten dpkg-dev tcl chromium
+  libboost-dev nlohmann-json3-dev libpqxx-dev postgresql wrk python3
 )
 # The world board: the desktop sends climbs with libcurl; the game reads the answers with nlohmann-json.
 packages+=(libcurl4-openssl-dev nlohmann-json3-dev)

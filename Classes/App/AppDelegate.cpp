@@ -5,6 +5,11 @@
 #include "App/AppAssets.h"
 #include "App/AppCommon.h"
 #include "App/AppSharedData.h"
+#include "App/GameVersion.h"
+#include "Game/Climb/ClimbRecording.h"
+#include "Game/Climb/ClimbReplay.h"
+#include "Game/Utils/GameAtlases.h"
+#include "Game/Utils/GameGlobal.h"
 #include "Front/GameStartLayer.h"
 #include "World/ClimbCapture.h"
 #include "World/WorldService.h"
@@ -16,7 +21,7 @@
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::AppDelegate(std::optional<std::string> worldBoard) : worldBoard_(std::move(worldBoard)) {}
+AppDelegate::AppDelegate(const ClimbSetup& climb) : climb_(climb) {}
 
 AppDelegate::~AppDelegate() {
     AppSharedData* shared = AppSharedData::getInstance();
@@ -24,7 +29,7 @@ AppDelegate::~AppDelegate() {
     if (shared->getClimbCapture() == climbCapture_.get()) shared->setClimbCapture(nullptr);
 }
 
-bool AppDelegate::applicationDidFinishLaunching() {
+bool AppDelegate::prepare() {
     sprig::Director* director = sprig::Director::getInstance();
     if (director->getOpenGLView() == nullptr) director->setOpenGLView(sprig::View::create("My Game"));
     // 640 wide whatever the device; the height follows its aspect ratio.
@@ -34,20 +39,49 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // A missing or damaged atlas or picture stops the start here, before the first scene, rather than
     // leaving holes in a game; the director holds the reason, naming the file.
-    world_ = std::make_unique<WorldService>(worldBoard_, director->getPlatform());
-    AppSharedData::getInstance()->setWorld(world_.get());
+    return AppCommon::appInit() && AppAssets::loadAll();
+}
+
+bool AppDelegate::prepareClimbs() {
+    if (!prepare()) return false;
+    GameAtlases::loadGameObject();
+    GameAtlases::loadSettleLayer();
+    Singleton<GameGlobal>::instance()->createPools();
+    return !sprig::Director::getInstance()->hasResourceError();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    sprig::Director* director = sprig::Director::getInstance();
+    if (!climb_) {
+        startWorld();
+        if (prepare()) director->runWithScene(GameStartLayer::createScene());
+        return true;
+    }
+    // A single climb (played again to judge it, or the program's --climb) records and sends nothing.
+    if (!prepareClimbs()) return true;
+    if (climb_->carry.empty()) {
+        *climb_ = ClimbSetup::forPlayer(climb_->fadeSeconds);
+        climb_->carry = ClimbCarry::capture();
+    }
+    director->runWithScene(createClimbStage(*climb_));
+    return true;
+}
+
+void AppDelegate::startWorld() {
+    AppSharedData* shared = AppSharedData::getInstance();
+    world_ = std::make_unique<WorldService>(worldBoard_, sprig::Director::getInstance()->getPlatform());
+    shared->setWorld(world_.get());
     // Climbs that could not be sent before go out now, while the title plays.
     world_->sendUnsent();
-    // Every climb is recorded from the start, so the one that ends well can be sent.
+    // Every climb is recorded from its first frame, so the one that ends can be sent.
     climbCapture_.reset();
     climbCapture_ = std::make_unique<ClimbCapture>();
-    AppSharedData::getInstance()->setClimbCapture(climbCapture_.get());
+    shared->setClimbCapture(climbCapture_.get());
+}
 
-    if (AppCommon::appInit() && AppAssets::loadAll()) {
-        sprig::Scene* scene = GameStartLayer::createScene();
-        director->runWithScene(scene);
-    }
-    return true;
+std::vector<std::string> AppDelegate::recordingHeader() {
+    if (!climb_ || climb_->carry.empty()) return {"version " + gameVersion()};
+    return climbHeaderLines(*climb_);
 }
 
 void AppDelegate::applicationDidEnterBackground() {

@@ -3,7 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Game/Climb/ClimbSetup.h"
 #include "engine/app/Application.h"
 
 class ClimbCapture;
@@ -11,16 +14,33 @@ class WorldService;
 
 class AppDelegate : public sprig::Application {
 public:
+    // The game: the title first.
     AppDelegate();
-    // `worldBoard`: the score server's address ("" for the page's own server); none: the board is off.
-    explicit AppDelegate(std::optional<std::string> worldBoard);
+    // One climb and nothing else (the program's --climb, a replay): the game scene of `climb` straight
+    // away. A setup without a carry is the player's next climb, completed at launch (clock, store, screen).
+    explicit AppDelegate(const ClimbSetup& climb);
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // "version ..." in every recording; a climb's recording also gets its climb and carry lines.
+    std::vector<std::string> recordingHeader() override;
+
+    // The view, strings and assets every launch needs. False on a missing or damaged asset.
+    static bool prepare();
+    // prepare() and what a climb needs before its scene: the game's atlases and the filled pools.
+    static bool prepareClimbs();
+
+    // The score server's address ("" for the page's own server); none (the default): the world board is
+    // off. Set before launch; a single climb (a replay) never talks to the board.
+    void setWorldBoard(std::optional<std::string> address) { worldBoard_ = std::move(address); }
 
 private:
+    // The world board and the recorder of the player's climbs, for a launch into the title.
+    void startWorld();
+
+    std::optional<ClimbSetup> climb_;
     std::optional<std::string> worldBoard_;
     std::unique_ptr<WorldService> world_;
     std::unique_ptr<ClimbCapture> climbCapture_;

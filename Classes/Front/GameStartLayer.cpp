@@ -253,8 +253,11 @@ void GameStartLayer::startGame(sprig::Ref*) {
     GameSound::playEffect("start_game.wav");
     GameSound::stopMusic();
     const bool showTips = sprig::KeyValueStore::getInstance().getBoolForKey("ShowTipKey", true);
-    sprig::Scene* next = showTips ? HelpLayer1::createScene() : GameMainLayer::createScene();
-    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, next));
+    if (!showTips) {
+        GameMainLayer::startClimb(0.5f);
+        return;
+    }
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, HelpLayer1::createScene()));
 }
 
 void GameStartLayer::goSettings(sprig::Ref*) {

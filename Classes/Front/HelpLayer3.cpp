@@ -84,7 +84,7 @@ void HelpLayer3::goToMainLayer() {
     GameSound::stopMusic();
     sprig::KeyValueStore::getInstance().setBoolForKey("ShowTipKey", false);
     sprig::Device::setAccelerometerEnabled(false);
-    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, GameMainLayer::createScene()));
+    GameMainLayer::startClimb(0.5f);
 }
 
 void HelpLayer3::onAcceleration(sprig::Acceleration* acceleration, sprig::Event*) {

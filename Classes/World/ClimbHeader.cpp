@@ -1,12 +1,23 @@
 #include "World/ClimbHeader.h"
 
-#include "QoCCUtility/QoCCUtility.h"
-#include "engine/base/Clock.h"
+#include "App/GameVersion.h"
+#include "Game/Climb/ClimbRecording.h"
+#include "Game/Layers/GameMainLayer.h"
+#include "Game/Utils/GameGlobal.h"
 
-std::string climbVersion() { return qo::QoCCUtility::getBundleVersion(); }
+namespace {
 
-long long climbSeed() { return static_cast<long long>(sprig::WallClock::seconds()); }
-
-std::string climbHeader() {
-    return "# seed " + std::to_string(climbSeed()) + "\n# version " + climbVersion() + "\n";
+// The climb's setup as its game scene holds it (with its carry filled in); a default one when the
+// scene is gone.
+ClimbSetup currentSetup() {
+    if (GameMainLayer* main = Singleton<GameGlobal>::instance()->mainLayer) return main->getClimbSetup();
+    return ClimbSetup();
 }
+
+}  // namespace
+
+std::string climbVersion() { return gameVersion(); }
+
+long long climbSeed() { return currentSetup().seed; }
+
+std::string climbHeader() { return climbHeaderText(currentSetup()); }

@@ -94,15 +94,8 @@ bool readWorldBoard(const std::string& text, WorldBoard& out, std::string& error
         return false;
     }
     bool any = false;
-    for (const char* key : {"best", "climbs", "board", "top"}) {
-        const auto it = body.find(key);
-        if (it != body.end() && readEntries(*it, out.best)) {
-            any = true;
-            break;
-        }
-    }
-    const auto around = body.find("around");
-    if (around != body.end()) readEntries(*around, out.around);
+    const auto climbs = body.find("climbs");
+    if (climbs != body.end() && readEntries(*climbs, out.best)) any = true;
     out.total = intField(body, "total");
     if (!any) {
         error = "the board's answer has no list of climbs";

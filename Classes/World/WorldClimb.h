@@ -43,8 +43,8 @@ struct WorldEntry {
 
 struct WorldBoard {
     std::vector<WorldEntry> best;
-    std::vector<WorldEntry> around;  // the neighbourhood of one climb, empty when not asked for
-    int total = 0;
+    std::vector<WorldEntry> around;  // the neighbourhood of the player's climb, empty when not asked for
+    int total = 0;                   // climbs on the board, 0 when the server did not say
 };
 
 // A random key of 32 hex digits, from the system's entropy (never the game's seeded generator).
@@ -54,7 +54,8 @@ std::string newClimbKey();
 std::string climbRequestBody(const Climb& climb);
 ClimbAnswer readClimbAnswer(const sprig::HttpResponse& response);
 
-// GET /api/board's answer. False with a reason when it is not one.
+// GET /api/board's answer ({"climbs": [{"rank", "id", "name", "score"}...]}) into `out.best`. False with
+// a reason when it is not one.
 bool readWorldBoard(const std::string& body, WorldBoard& out, std::string& error);
 
 // GET /api/climbs/ID's answer: the seed, input, name and score of a climb to watch.

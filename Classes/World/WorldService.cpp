@@ -150,28 +150,56 @@ void WorldService::unlisten(int token) {
                      listeners_.end());
 }
 
+namespace {
+
+// One GET of the board: its rows, or false (logged) when the answer is not the board's.
+bool readBoardAnswer(const sprig::HttpResponse& response, std::vector<WorldEntry>& rows) {
+    WorldBoard board;
+    std::string error;
+    if (!response.reached()) error = response.error;
+    else if (response.status != 200) error = "status " + std::to_string(response.status);
+    else if (!readWorldBoard(response.body, board, error)) error = error.empty() ? "not a board" : error;
+    if (!error.empty()) {
+        sprig::log("WORLD: board not read: %s", error.c_str());
+        return false;
+    }
+    rows = std::move(board.best);
+    return true;
+}
+
+}  // namespace
+
 void WorldService::fetchBoard(BoardCallback done) {
     sprig::HttpClient* client = http();
     if (!client) {
         done(false, WorldBoard());
         return;
     }
-    std::string path = "/api/board?limit=" + std::to_string(kBoardLimit);
+    sprig::HttpRequest best;
+    best.url = url("/api/board?limit=" + std::to_string(kBoardLimit));
     const std::vector<WorldEntry> own = mine();
-    if (!own.empty() && plainId(own.front().id)) path += "&around=" + own.front().id;
-    sprig::HttpRequest request;
-    request.url = url(path);
-    client->send(request, [done](const sprig::HttpResponse& response) {
+    const std::string ownId = !own.empty() && plainId(own.front().id) ? own.front().id : std::string();
+    std::weak_ptr<WorldService*> alive = self_;
+    client->send(best, [alive, done, ownId](const sprig::HttpResponse& response) {
         WorldBoard board;
-        std::string error;
-        const bool ok = response.status == 200 && readWorldBoard(response.body, board, error);
-        if (!ok) {
-            sprig::log("WORLD: board not read: %s",
-                       !response.reached() ? response.error.c_str()
-                       : response.status != 200 ? ("status " + std::to_string(response.status)).c_str()
-                                                : error.c_str());
+        if (!readBoardAnswer(response, board.best)) {
+            done(false, board);
+            return;
         }
-        done(ok, board);
+        auto service = alive.lock();
+        sprig::HttpClient* next = service ? (*service)->http() : nullptr;
+        if (ownId.empty() || !next) {
+            done(true, board);
+            return;
+        }
+        // The player's best climb with a neighbour on each side.
+        sprig::HttpRequest around;
+        around.url = (*service)->url("/api/board?limit=3&around=" + ownId);
+        next->send(around, [done, board](const sprig::HttpResponse& aroundResponse) mutable {
+            std::vector<WorldEntry> rows;
+            if (readBoardAnswer(aroundResponse, rows)) board.around = std::move(rows);
+            done(true, board);
+        });
     });
 }
 

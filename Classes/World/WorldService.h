@@ -55,7 +55,8 @@ public:
     void unlisten(int token);
 
     using BoardCallback = std::function<void(bool reached, const WorldBoard& board)>;
-    // The best ten and the neighbourhood of the player's best climb on the board.
+    // The best ten and the neighbourhood of the player's best climb on the board (two requests, one
+    // after the other); `done` once, with reached false when the first could not be read.
     void fetchBoard(BoardCallback done);
     using ClimbCallback = std::function<void(bool reached, const Climb& climb, const std::string& error)>;
     void fetchClimb(const std::string& id, ClimbCallback done);

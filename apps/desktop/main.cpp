@@ -15,7 +15,12 @@
 #include "engine/runner/Runner.h"
 
 #if __has_include("App/AppDelegate.h")
+#include <fstream>
+#include <iterator>
+
 #include "App/AppDelegate.h"
+#include "App/GameVersion.h"
+#include "Game/Climb/ClimbRecording.h"
 #define BOP42_HAS_GAME 1
 #else
 #define BOP42_HAS_GAME 0
@@ -23,12 +28,56 @@
 
 namespace {
 
-std::unique_ptr<sprig::Application> createApplication(bool demo, const std::optional<std::string>& board) {
 #if BOP42_HAS_GAME
-    if (!demo) return std::make_unique<AppDelegate>(board);
+using ClimbSetupArg = ClimbSetup;
+#else
+struct ClimbSetupArg {};
 #endif
-    (void)demo;
-    (void)board;
+
+// What the program does besides the runner's options.
+struct ProgramMode {
+    bool demo = false;
+    bool climb = false;
+    bool version = false;
+    std::optional<std::string> board;  // --board: the world board's score server
+};
+
+#if BOP42_HAS_GAME
+// --climb: one climb straight away. With --input of a climb's recording it is that climb again (its
+// seed, screen, sensitivity and carry from the header); otherwise the player's next climb.
+bool climbSetupFor(sprig::RunOptions& options, ClimbSetup& setup, std::string& error) {
+    if (options.inputFile.empty()) return true;
+    std::ifstream in(options.inputFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("# climb ") == std::string::npos) return true;  // a plain script: a new climb
+    ClimbRecording rec;
+    if (!parseClimbRecording(text, rec, error)) {
+        error = "INPUT: " + options.inputFile + ": " + error;
+        return false;
+    }
+    if (rec.version != gameVersion()) {
+        std::fprintf(stderr, "bop42: %s was recorded on version %s; this is %s\n", options.inputFile.c_str(),
+                     rec.version.c_str(), gameVersion().c_str());
+    }
+    setup = rec.setup;
+    if (!options.seed) options.seed = setup.seed;
+    options.width = setup.screenWidth;
+    options.height = setup.screenHeight;
+    return true;
+}
+#endif
+
+std::unique_ptr<sprig::Application> createApplication(const ProgramMode& mode, const ClimbSetupArg& climb) {
+#if BOP42_HAS_GAME
+    if (mode.climb) return std::make_unique<AppDelegate>(climb);
+    if (!mode.demo) {
+        auto game = std::make_unique<AppDelegate>();
+        game->setWorldBoard(mode.board);
+        return game;
+    }
+#endif
+    (void)mode;
+    (void)climb;
     return std::make_unique<DemoApp>();
 }
 
@@ -40,23 +89,33 @@ bool isBoardAddress(const std::string& url) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --demo and --board belong to this program, not to the runner: take them out before the runner
-    // reads the rest.
+    // --demo, --climb, --version and --board belong to this program, not to the runner: take them out first.
     std::vector<const char*> args;
-    bool demo = false;
-    std::optional<std::string> board;
+    ProgramMode mode;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && std::strcmp(argv[i], "--demo") == 0) {
-            demo = true;
+            mode.demo = true;
+        } else if (i > 0 && std::strcmp(argv[i], "--climb") == 0) {
+            mode.climb = true;
+        } else if (i > 0 && std::strcmp(argv[i], "--version") == 0) {
+            mode.version = true;
         } else if (i > 0 && std::strcmp(argv[i], "--board") == 0) {
             if (i + 1 >= argc || !isBoardAddress(argv[i + 1])) {
                 std::fprintf(stderr, "bop42: --board needs the score server's address, http://HOST[:PORT] (see --help)\n");
                 return 2;
             }
-            board = argv[++i];
+            mode.board = argv[++i];
         } else {
             args.push_back(argv[i]);
         }
+    }
+    if (mode.version) {
+#if BOP42_HAS_GAME
+        std::printf("%s\n", gameVersion().c_str());
+#else
+        std::printf("demo\n");
+#endif
+        return 0;
     }
 
     sprig::RunOptions options;
@@ -68,9 +127,20 @@ int main(int argc, char** argv) {
     if (options.showHelp) {
         std::fputs(sprig::runOptionsUsage("bop42").c_str(), stdout);
         std::fputs("  --demo                   the engine demo instead of the game\n", stdout);
+        std::fputs("  --climb                  one climb straight away, no title (with --input of a climb's\n"
+                   "                           recording: that climb again)\n",
+                   stdout);
+        std::fputs("  --version                print the game's version and stop\n", stdout);
         std::fputs("  --board URL              the world board's score server (off when not given)\n", stdout);
         return 0;
     }
+    ClimbSetupArg climb;
+#if BOP42_HAS_GAME
+    if (mode.climb && !climbSetupFor(options, climb, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+#endif
     if (!sprig::resolveAssetRoot(options, error)) {
         std::fprintf(stderr, "bop42: %s\n", error.c_str());
         return 2;
@@ -92,7 +162,7 @@ int main(int argc, char** argv) {
     }
     registerDesktopBridge(platform.get());
 
-    std::unique_ptr<sprig::Application> app = createApplication(demo, board);
+    std::unique_ptr<sprig::Application> app = createApplication(mode, climb);
     const int status = sprig::runApplication(*app, *platform, options);
     app.reset();
     return status;

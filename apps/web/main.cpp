@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     registerDesktopBridge(run->platform.get());
+    run->app = std::make_unique<AppDelegate>();
     // The page's world board is the server that served the page (same origin).
-    run->app = std::make_unique<AppDelegate>(std::string());
+    run->app->setWorldBoard(std::string());
     run->session = std::make_unique<sprig::RunSession>(*run->app, *run->platform, run->options);
     EM_ASM({ if (Module['onRunStarted']) Module['onRunStarted']($0); }, run);
     const int started = run->session->start();

@@ -1,6 +1,8 @@
 #pragma once
 // The application object that the platform entry creates and the engine drives. The game derives from it
 // and answers the three notifications: launch finished, entered the background, will enter the foreground.
+#include <string>
+#include <vector>
 
 namespace sprig {
 
@@ -46,6 +48,9 @@ public:
     virtual void applicationWillEnterForeground() = 0;
 
     virtual void setAnimationInterval(float interval);
+    // Lines (without the leading "# ") an input recording of a run starts with after its seed: what else
+    // the application needs to play the run again the same way. Asked once the application has launched.
+    virtual std::vector<std::string> recordingHeader() { return {}; }
     virtual LanguageType getCurrentLanguage();
     virtual TargetPlatform getTargetPlatform();
 

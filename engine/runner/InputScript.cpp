@@ -387,6 +387,13 @@ bool InputRecorder::open(const std::string& file, long long seed, std::string& e
     return true;
 }
 
+void InputRecorder::writeHeader(const std::vector<std::string>& lines) {
+    if (!file_ || writeErrno_ != 0) return;
+    for (const std::string& line : lines) {
+        if (std::fprintf(file_, "# %s\n", line.c_str()) < 0) noteFailure();
+    }
+}
+
 void InputRecorder::noteFailure() {
     if (writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
 }

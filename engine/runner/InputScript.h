@@ -58,6 +58,8 @@ public:
 
     bool open(const std::string& file, long long seed, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
+    // More header lines after the seed, each written as "# <line>"; before the first event.
+    void writeHeader(const std::vector<std::string>& lines);
     // Key presses are written once, on release (the steering keys at their press and their release);
     // a tilt only when its reading changed.
     void record(std::uint64_t frame, const InputEvent& event);

@@ -196,6 +196,7 @@ public:
             return over(finish(kExitResourceError));
         }
         launched_ = true;
+        recorder_.writeHeader(app_.recordingHeader());
         return kExitOk;
     }
 

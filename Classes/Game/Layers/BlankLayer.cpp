@@ -31,5 +31,5 @@ bool BlankLayer::init() {
 }
 
 void BlankLayer::changeScene() {
-    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.1f, GameMainLayer::createScene()));
+    GameMainLayer::startClimb(0.1f);
 }

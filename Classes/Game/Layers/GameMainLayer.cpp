@@ -1,5 +1,7 @@
 #include "Game/Layers/GameMainLayer.h"
 
+#include <new>
+
 #include "App/AppSharedData.h"
 #include "Game/Layers/GameBackGroundLayer.h"
 #include "Game/Layers/GameControlLayer.h"
@@ -11,10 +13,17 @@
 #include "World/ClimbCapture.h"
 #include "QoCCUtility/QoCCUtility.h"
 #include "engine/app/Director.h"
+#include "engine/app/TransitionFade.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+
+void GameMainLayer::startClimb(float fadeSeconds) {
+    sprig::Scene* scene = createScene(ClimbSetup::forPlayer(fadeSeconds));
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(fadeSeconds, scene));
+}
 
 sprig::Scene* GameMainLayer::createScene() {
     sprig::Scene* scene = sprig::Scene::create();
@@ -22,7 +31,26 @@ sprig::Scene* GameMainLayer::createScene() {
     return scene;
 }
 
+sprig::Scene* GameMainLayer::createScene(const ClimbSetup& setup) {
+    sprig::Scene* scene = sprig::Scene::create();
+    if (GameMainLayer* layer = GameMainLayer::create(setup)) scene->addChild(layer, 0);
+    return scene;
+}
+
 GameMainLayer* GameMainLayer::create() { return sprig::createWithInit<GameMainLayer>(); }
+
+GameMainLayer* GameMainLayer::create(const ClimbSetup& setup) {
+    auto* layer = new (std::nothrow) GameMainLayer();
+    if (layer == nullptr) return nullptr;
+    layer->climbSetup = setup;
+    layer->hasGivenClimb = true;
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
 
 GameMainLayer::~GameMainLayer() {
     // Screens after this game scene must not reach it through the game record.
@@ -45,12 +73,22 @@ bool GameMainLayer::init() {
     GameAtlases::loadSettleLayer();
 
     global->createPools();
+    if (!hasGivenClimb) climbSetup = ClimbSetup::forPlayer(climbSetup.fadeSeconds);
+    if (climbSetup.carry.empty()) {
+        climbSetup.carry = ClimbCarry::capture();
+    } else {
+        std::string reason;
+        if (!climbSetup.carry.restore(reason)) {
+            sprig::log("CLIMB: the carried state cannot be restored: %s", reason.c_str());
+            return false;
+        }
+    }
 
     GameSound::stopMusic();
     GameSound::playMusic("game_bg.mp3", true);
 
     // The world is built before the background and the display; it does not use them.
-    objectsLayer = GameObjectsLayer::create();
+    objectsLayer = GameObjectsLayer::create(climbSetup.seed, climbSetup.sensitivity);
     if (objectsLayer) addChild(objectsLayer, 1);
     backgroundLayer = GameBackGroundLayer::create();
     if (backgroundLayer) addChild(backgroundLayer, 0);

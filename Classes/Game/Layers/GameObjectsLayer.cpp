@@ -2,6 +2,7 @@
 #include "Game/Layers/GameObjectsLayer.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "Game/Boards/MoveLittleBoard.h"
 #include "Game/Hero/JumpHero.h"
@@ -20,6 +21,20 @@
 #include "engine/storage/KeyValueStore.h"
 
 GameObjectsLayer* GameObjectsLayer::create() { return sprig::createWithInit<GameObjectsLayer>(); }
+
+GameObjectsLayer* GameObjectsLayer::create(long long seed, float sensitivity) {
+    auto* layer = new (std::nothrow) GameObjectsLayer();
+    if (layer == nullptr) return nullptr;
+    layer->hasGivenClimb = true;
+    layer->givenSeed = seed;
+    layer->heroXFactor = sensitivity;
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
 
 GameObjectsLayer::~GameObjectsLayer() {
     sprig::log("GameObjectsLayer::~GameObjectsLayer()");
@@ -44,7 +59,7 @@ bool GameObjectsLayer::init() {
     visibleWidth = W;
     removeDistance = static_cast<float>(static_cast<double>(H) * 0.5 + 50);
 
-    srand48(static_cast<long>(sprig::WallClock::seconds()));
+    srand48(static_cast<long>(hasGivenClimb ? givenSeed : static_cast<long long>(sprig::WallClock::seconds())));
     shuffleDeck(_level1);
     shuffleDeck(_level2);
     shuffleDeck(_allEatItemType);
@@ -76,7 +91,7 @@ bool GameObjectsLayer::init() {
         [this](sprig::Acceleration* a, sprig::Event* e) { onAcceleration(a, e); });
     sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(accel, this);
 
-    heroXFactor = sprig::KeyValueStore::getInstance().getFloatForKey("HeroXFactorKey", 40.0f);
+    if (!hasGivenClimb) heroXFactor = sprig::KeyValueStore::getInstance().getFloatForKey("HeroXFactorKey", 40.0f);
 
     schedule(&GameObjectsLayer::update, 0.016f);
     schedule(&GameObjectsLayer::createAndRemoveObjects, 0.032f);
@@ -85,6 +100,15 @@ bool GameObjectsLayer::init() {
     currentState = new GameRunningState();
     initCirculateBoards();
     return true;
+}
+
+void GameObjectsLayer::onEnter() {
+    sprig::Layer::onEnter();
+    // The readings come every 0.1 s counted from when they were switched on. The world switches them on
+    // when it is built, but the screen before may have had them on already (and builds the world in
+    // another part of its frame), so they start over here: a recorded tilt lands on the same tick.
+    sprig::Device::setAccelerometerEnabled(false);
+    sprig::Device::setAccelerometerEnabled(true);
 }
 
 void GameObjectsLayer::onExit() {

@@ -38,9 +38,14 @@ public:
     // Only the lowest boards move and catch the hero in a tick.
     static constexpr int kBoardsPerTick = 11;
 
+    // The player's world: seeded by the clock, steered with the stored sensitivity.
     static GameObjectsLayer* create();
+    // A world of a given seed and sensitivity (a climb played again).
+    static GameObjectsLayer* create(long long seed, float sensitivity);
     ~GameObjectsLayer() override;
 
+    // Readings of the tilt start over when the world starts moving, however the scene was reached.
+    void onEnter() override;
     void onExit() override;
     // One tick.
     void update(float dt) override;
@@ -112,6 +117,8 @@ public:
     int getCirculateIndex() const { return circulateIndex; }
     bool getIsItemGiven() const { return isItemGiven; }
     bool getIsMonsterGiven() const { return isMonsterGiven; }
+    // Whether the settlement screen has come in: the climb is over and TotalScore is its score.
+    bool getIsSettled() const { return isSettled; }
     const std::vector<std::vector<JumpBoardType>>& getCirculateBoards() const { return circulateBoards; }
 
 private:
@@ -136,4 +143,7 @@ private:
     bool isMonsterGiven = false;
     int circulateIndex = 0;
     float removeDistance = 0;
+    bool isSettled = false;
+    bool hasGivenClimb = false;  // seed and sensitivity given, not read from the clock and the store
+    long long givenSeed = 0;
 };

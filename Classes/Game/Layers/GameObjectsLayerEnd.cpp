@@ -6,6 +6,7 @@
 #include "engine/actions/BasicActions.h"
 
 void GameObjectsLayer::showSettleLayer() {
+    isSettled = true;
     GameSettleLayer* settle = GameSettleLayer::create();
     if (settle == nullptr) {
         showAd();

@@ -74,5 +74,8 @@ private:
     ~GameGlobal();
 };
 
+// A name as the board keeps it: valid UTF-8 (invalid bytes replaced), at most eight characters.
+std::string boardName(std::string name);
+
 // Orders the top-three board: higher scores first.
 bool compareScore(const std::pair<int, std::string>& a, const std::pair<int, std::string>& b);

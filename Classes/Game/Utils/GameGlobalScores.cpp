@@ -23,8 +23,11 @@ constexpr Place kPlaces[3] = {
 constexpr const char* kLastScoreKey = "LastScoreKey";
 constexpr std::size_t kMaxNameCharacters = 8;
 
+}  // namespace
+
 // The name field already limits what can be typed; a name that reaches the board some other way (an
-// older game, a hand-edited store) is still kept to valid UTF-8 of at most eight characters.
+// older game, a hand-edited store, the world board's server) is still kept to valid UTF-8 of at most
+// eight characters.
 std::string boardName(std::string name) {
     if (!sprig::utf8::isValid(name)) {
         name = sprig::utf8::sanitize(name);
@@ -36,8 +39,6 @@ std::string boardName(std::string name) {
     }
     return name;
 }
-
-}  // namespace
 
 bool compareScore(const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
     return a.first > b.first;

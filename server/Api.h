@@ -1,0 +1,51 @@
+#pragma once
+// The world board's interface, JSON over HTTP:
+//   POST /api/climbs      {"version", "seed", "input", "name"[, "score"]} -> {"accepted": true, "score",
+//                         "rank", "id"} or a 4xx {"accepted": false, "reason"}
+//   GET  /api/board?limit=N[&around=ID]  the best N climbs, or the N around one climb
+//   GET  /api/climbs/ID   everything needed to watch a climb again
+//   GET  /healthz
+// and, with a web root, the browser build's files. The score is always the server's own replay's; a
+// score the client sends is only compared with it.
+#include <boost/beast/http.hpp>
+#include <optional>
+#include <string>
+
+#include "server/RateLimiter.h"
+#include "server/Storage.h"
+#include "server/Verifier.h"
+
+namespace bop42server {
+
+namespace http = boost::beast::http;
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+// The largest request body: a climb's input (1 MiB) and room for the rest of its JSON.
+constexpr std::size_t kMaxBodyBytes = (1u << 20) + 64 * 1024;
+
+struct Submission {
+    std::string version;
+    long long seed = 0;
+    std::string input;
+    std::string name;
+    std::optional<long long> claimedScore;
+};
+
+// Reads a submission's JSON. False with a reason for the client when it is not one.
+bool parseSubmission(const std::string& body, Submission& out, std::string& reason);
+
+struct ApiContext {
+    Storage& storage;
+    Verifier& verifier;
+    RateLimiter& limiter;
+    std::string webRoot;  // empty: no files served; else an absolute, resolved directory
+};
+
+// Answers one request (blocking: storage and replays). `address` is the client's, for the rate limit.
+Response handleRequest(const Request& request, const std::string& address, ApiContext& context);
+
+// The file under `root` that `target` names, resolved and checked to be inside it; false when none.
+bool resolveWebFile(const std::string& root, const std::string& target, std::string& path);
+
+}  // namespace bop42server
