@@ -149,7 +149,7 @@ void GameStartLayer::initContent() {
     }
     // The world board's sign hangs below the start sign, left of every line from the character to the
     // start or the settings sign, so a shot at either never touches it first.
-    if (WorldSign* world = WorldSign::create(170, 80, nullptr)) {
+    if (WorldSign* world = WorldSign::create(170, 80, WorldSign::Face::Flag, nullptr)) {
         world->setPosition(160, h - 635);
         addChild(world, 1);
         worldRect_ = world->area();

@@ -14,9 +14,12 @@ void ClimbRecorder::observe(std::uint64_t frame, const sprig::InputEvent& event)
         leftHeld_ = rightHeld_ = false;  // the director lets go of the steering keys too
     }
     if (!recording_ || frame <= start_) return;  // events of frame 0 are what begin() carried in
-    if (!filter_.keeps(event)) return;
-    if (events_.size() == events_.capacity()) return;  // past the reserve: a climb far longer than any
-    events_.push_back(Entry{frame - start_, event});
+    if (event.type == sprig::InputType::Text || !filter_.keeps(event)) return;
+    keep(frame - start_, event);
+}
+
+void ClimbRecorder::keep(std::uint64_t frame, const sprig::InputEvent& event) {
+    events_.push_back(Entry{static_cast<std::uint32_t>(frame), event.type, event.key, event.x, event.y, event.ax});
 }
 
 void ClimbRecorder::begin(std::uint64_t frame) {
@@ -28,13 +31,13 @@ void ClimbRecorder::begin(std::uint64_t frame) {
     tilt.type = sprig::InputType::Tilt;
     tilt.ax = tiltSeen_ ? tilt_ : 0.0f;
     filter_.keeps(tilt);
-    events_.push_back(Entry{0, tilt});
+    keep(0, tilt);
     for (auto [held, key] : {std::pair{leftHeld_, sprig::KeyCode::Left}, std::pair{rightHeld_, sprig::KeyCode::Right}}) {
         if (!held) continue;
         sprig::InputEvent press;
         press.type = sprig::InputType::KeyDown;
         press.key = key;
-        events_.push_back(Entry{0, press});
+        keep(0, press);
     }
 }
 
@@ -42,7 +45,13 @@ std::string ClimbRecorder::finish(const std::string& header) {
     recording_ = false;
     std::string text = header;
     for (const Entry& entry : events_) {
-        const std::string line = sprig::formatInputLine(entry.frame, entry.event);
+        sprig::InputEvent event;
+        event.type = entry.type;
+        event.key = entry.key;
+        event.x = entry.x;
+        event.y = entry.y;
+        event.ax = entry.ax;
+        const std::string line = sprig::formatInputLine(entry.frame, event);
         if (line.empty()) continue;
         text += line;
         text += '\n';

@@ -2,9 +2,11 @@
 // Records every climb's input as the game reads it, from the frame its game scene is built, in the
 // text of --record: the climb that is sent to the world board, so the server can play it again.
 //
-// The director shows it every event before the game sees it. The events are kept in a buffer reserved
-// ahead for a long climb, and only what changes is kept (a tilt that reads as before is not), so the
-// frames of a climb allocate nothing for it; the text is written once, when the climb has ended.
+// The director shows it every event before the game sees it. The events are kept, 20 bytes each, in a
+// buffer reserved ahead for a climb of several minutes, and only what changes is kept (a tilt that reads
+// as before is not), so the frames of a climb allocate nothing for it; the text is written once, when the
+// climb has ended. A climb longer than the reserve grows the buffer while input is handled, never in the
+// world's tick.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +16,9 @@
 
 class ClimbRecorder {
 public:
-    // A climb of three minutes has a few thousand events; room for more than that is reserved at once.
-    static constexpr std::size_t kReservedEvents = 16384;
+    // A climb of three minutes has about two thousand events (a tilt reading every 0.1 s at most). The
+    // reserve stays below the size the C library maps apart, so it is reused like any small block.
+    static constexpr std::size_t kReservedEvents = 4096;
 
     ClimbRecorder();
 
@@ -33,10 +36,14 @@ public:
     std::size_t eventCount() const { return events_.size(); }
 
 private:
+    // What a script line says of an event (text typed during a climb reaches nothing and is left out).
     struct Entry {
-        std::uint64_t frame;
-        sprig::InputEvent event;
+        std::uint32_t frame;
+        sprig::InputType type;
+        sprig::KeyCode key;
+        float x, y, ax;
     };
+    void keep(std::uint64_t frame, const sprig::InputEvent& event);
 
     std::vector<Entry> events_;
     sprig::RecordedInputFilter filter_;

@@ -40,7 +40,11 @@ bool SettleWorld::build(bool sendNow, const std::string& name, std::function<voi
     const float h = GameUtils::getVisibleHeight();
     const bool tablet = GameUtils::isIPad();
 
-    if (ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture()) {
+    // The climb's text is made only when it will be sent.
+    WorldService* service = world();
+    ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture();
+    if (capture && !(service && service->hasBoard() && service->sendingOn())) capture->recorder().cancel();
+    if (capture) {
         const std::string input = capture->climbEnded(climbHeader());
         if (!input.empty()) {
             climb_.key = newClimbKey();
@@ -60,13 +64,14 @@ bool SettleWorld::build(bool sendNow, const std::string& name, std::function<voi
     addChild(rankLine_, 1);
 
     // The sign hangs from the top edge, left of the balloon.
-    sign_ = WorldSign::create(kSignWidth, 100, std::move(openBoard));
+    // Its ropes run a screen's height past the top edge, so they are held while the screen slides up.
+    sign_ = WorldSign::create(kSignWidth, 100 + h, WorldSign::Face::Caption, std::move(openBoard));
     if (sign_) {
         sign_->setPosition(kSignWidth * 0.5f + 6, h - 100);
         addChild(sign_, 1);
     }
 
-    if (WorldService* service = world()) {
+    if (service) {
         listenToken_ = service->listen([this](const std::string& key, const ClimbAnswer& answer) { answered(key, answer); });
     }
     if (sendNow) climbSigned(name);

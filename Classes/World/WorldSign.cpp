@@ -1,5 +1,6 @@
 #include "World/WorldSign.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -10,9 +11,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
-WorldSign* WorldSign::create(float width, float ropeTop, std::function<void()> onTap) {
+WorldSign* WorldSign::create(float width, float ropeTop, Face face, std::function<void()> onTap) {
     auto* sign = new (std::nothrow) WorldSign();
-    if (sign && sign->init() && sign->build(width, ropeTop, std::move(onTap))) {
+    if (sign && sign->init() && sign->build(width, ropeTop, face, std::move(onTap))) {
         sign->autorelease();
         return sign;
     }
@@ -20,7 +21,7 @@ WorldSign* WorldSign::create(float width, float ropeTop, std::function<void()> o
     return nullptr;
 }
 
-bool WorldSign::build(float width, float ropeTop, std::function<void()> onTap) {
+bool WorldSign::build(float width, float ropeTop, Face face, std::function<void()> onTap) {
     onTap_ = std::move(onTap);
     width_ = width;
     const float plateWidth = width;
@@ -44,10 +45,24 @@ bool WorldSign::build(float width, float ropeTop, std::function<void()> onTap) {
         plate->setPosition(plateWidth * 0.5f, kHeight * 0.5f);
         addChild(plate, 0);
     }
-    caption_ = sprig::Label::createWithSystemFont(worldText("worldBoardLabel"), "Arial", 28);
-    caption_->setPosition(plateWidth * 0.5f, kHeight * 0.5f);
-    caption_->setFitWidth(plateWidth - 28);
-    addChild(caption_, 1);
+    if (face == Face::Flag) {
+        // The game's "42" badge with the flag that marks the best score's height: the board of bests.
+        const char* pictures[] = {"small42.png", "recordFlag.png"};
+        const float xs[] = {plateWidth * 0.5f - 30, plateWidth * 0.5f + 34};
+        for (int i = 0; i < 2; ++i) {
+            sprig::Sprite* picture = sprig::Sprite::createWithSpriteFrameName(pictures[i]);
+            if (!picture) continue;
+            const sprig::Size size = picture->getContentSize();
+            if (size.height > 0) picture->setScale((kHeight - 12) / size.height);
+            picture->setPosition(xs[i], kHeight * 0.5f);
+            addChild(picture, 1);
+        }
+    } else {
+        caption_ = sprig::Label::createWithSystemFont(worldText("worldBoardLabel"), "Arial", 24);
+        caption_->setPosition(plateWidth * 0.5f, kHeight * 0.5f);
+        caption_->setFitWidth(plateWidth - 28);
+        addChild(caption_, 1);
+    }
 
     if (onTap_) {
         auto* touch = sprig::EventListenerTouchOneByOne::create();
