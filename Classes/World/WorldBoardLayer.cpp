@@ -225,7 +225,14 @@ void WorldBoardLayer::watchRow(int row) {
     if (leaving_ || row < 0 || row >= static_cast<int>(rowIds_.size())) return;
     leaving_ = true;
     GameSound::playEffect("button.wav");
-    WatchClimb::watchById(rowIds_[static_cast<std::size_t>(row)]);
+    std::weak_ptr<WorldBoardLayer*> alive = alive_;
+    WatchClimb::watchById(rowIds_[static_cast<std::size_t>(row)], [alive](const std::string&) {
+        auto layer = alive.lock();
+        if (!layer) return;
+        (*layer)->leaving_ = false;
+        (*layer)->status_->setString(worldText("watchFailedLabel"));
+        (*layer)->status_->setVisible(true);
+    });
 }
 
 void WorldBoardLayer::onKeyReleased(sprig::KeyCode key, sprig::Event*) {

@@ -14,6 +14,8 @@
 #include "Game/Utils/GameUtils.h"
 #include "QoCCUtility/QoCCResourceString.h"
 #include "QoCCUtility/QoCCUtility.h"
+#include "App/AppSharedData.h"
+#include "World/ClimbCapture.h"
 #include "World/SettleWorld.h"
 #include "World/WorldBoardLayer.h"
 #include "engine/actions/BasicActions.h"
@@ -68,7 +70,10 @@ bool GameSettleLayer::init() {
     initBottomMenu();
 
     const int lastScore = sprig::KeyValueStore::getInstance().getIntegerForKey("LastScoreKey", 0);
-    qualifies_ = TotalScore > lastScore;
+    // A climb being watched is someone else's: nothing is signed, saved or sent for it.
+    ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture();
+    const bool watching = capture && capture->watching();
+    qualifies_ = !watching && TotalScore > lastScore;
     if (qualifies_) {
         auto* popIn = sprig::Sequence::create(
             {sprig::DelayTime::create(0.6f), sprig::CallFunc::create([this] { initSignDialog(); })});
@@ -80,7 +85,7 @@ bool GameSettleLayer::init() {
     initScoreBoard();
     // A score that signs nothing goes to the world board at once, with the name signed last.
     const std::string lastName = sprig::KeyValueStore::getInstance().getStringForKey("LastPlayerNameKey", "");
-    world_ = SettleWorld::create(!qualifies_, lastName, [this] { worldBoardCallback(); });
+    if (!watching) world_ = SettleWorld::create(!qualifies_, lastName, [this] { worldBoardCallback(); });
     if (world_) addChild(world_, 1, SettleWorld::kTag);
 
     if (qo::QoCCUtility::isAndroid()) {
