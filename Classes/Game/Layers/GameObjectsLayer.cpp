@@ -102,15 +102,6 @@ bool GameObjectsLayer::init() {
     return true;
 }
 
-void GameObjectsLayer::onEnter() {
-    sprig::Layer::onEnter();
-    // The readings come every 0.1 s counted from when they were switched on. The world switches them on
-    // when it is built, but the screen before may have had them on already (and builds the world in
-    // another part of its frame), so they start over here: a recorded tilt lands on the same tick.
-    sprig::Device::setAccelerometerEnabled(false);
-    sprig::Device::setAccelerometerEnabled(true);
-}
-
 void GameObjectsLayer::onExit() {
     sprig::Layer::onExit();
     sprig::Device::setAccelerometerEnabled(false);

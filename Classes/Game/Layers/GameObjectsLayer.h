@@ -44,8 +44,6 @@ public:
     static GameObjectsLayer* create(long long seed, float sensitivity);
     ~GameObjectsLayer() override;
 
-    // Readings of the tilt start over when the world starts moving, however the scene was reached.
-    void onEnter() override;
     void onExit() override;
     // One tick.
     void update(float dt) override;
