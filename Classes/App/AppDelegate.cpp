@@ -12,6 +12,7 @@
 #include "Game/Utils/GameGlobal.h"
 #include "Front/GameStartLayer.h"
 #include "World/ClimbCapture.h"
+#include "World/WatchClimb.h"
 #include "World/WorldService.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -55,6 +56,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!climb_) {
         startWorld();
         if (prepare()) director->runWithScene(GameStartLayer::createScene());
+        if (!watchOnLaunch_.empty()) WatchClimb::watchById(watchOnLaunch_, [](const std::string&) {});
         return true;
     }
     // A single climb (played again to judge it, or the program's --climb) records and sends nothing.

@@ -35,6 +35,8 @@ public:
     // The score server's address ("" for the page's own server); none (the default): the world board is
     // off. Set before launch; a single climb (a replay) never talks to the board.
     void setWorldBoard(std::optional<std::string> address) { worldBoard_ = std::move(address); }
+    // A climb of the world board (its id) to watch as soon as the title is up: a shared link.
+    void setWatchOnLaunch(std::string id) { watchOnLaunch_ = std::move(id); }
 
 private:
     // The world board and the recorder of the player's climbs, for a launch into the title.
@@ -42,6 +44,7 @@ private:
 
     std::optional<ClimbSetup> climb_;
     std::optional<std::string> worldBoard_;
+    std::string watchOnLaunch_;
     std::unique_ptr<WorldService> world_;
     std::unique_ptr<ClimbCapture> climbCapture_;
 };

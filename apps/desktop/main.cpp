@@ -40,6 +40,7 @@ struct ProgramMode {
     bool climb = false;
     bool version = false;
     std::optional<std::string> board;  // --board: the world board's score server
+    std::string watch;                 // --watch: a climb of the board to watch at once
 };
 
 #if BOP42_HAS_GAME
@@ -73,6 +74,7 @@ std::unique_ptr<sprig::Application> createApplication(const ProgramMode& mode, c
     if (!mode.demo) {
         auto game = std::make_unique<AppDelegate>();
         game->setWorldBoard(mode.board);
+        if (!mode.watch.empty()) game->setWatchOnLaunch(mode.watch);
         return game;
     }
 #endif
@@ -105,6 +107,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             mode.board = argv[++i];
+        } else if (i > 0 && std::strcmp(argv[i], "--watch") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "bop42: --watch needs a climb's id on the world board (see --help)\n");
+                return 2;
+            }
+            mode.watch = argv[++i];
         } else {
             args.push_back(argv[i]);
         }
@@ -132,6 +140,7 @@ int main(int argc, char** argv) {
                    stdout);
         std::fputs("  --version                print the game's version and stop\n", stdout);
         std::fputs("  --board URL              the world board's score server (off when not given)\n", stdout);
+        std::fputs("  --watch ID               watch that climb of the world board at once (with --board)\n", stdout);
         return 0;
     }
     ClimbSetupArg climb;

@@ -1,6 +1,7 @@
 // Starts the game on the page: the canvas sized to the window in the phone's shape, the saved files
 // brought in from the browser's storage, the address's query turned into the program's command line
-// (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH), then main.
+// (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH, ?watch=<a climb's id on the world
+// board>), then main.
 // window.bop42 is what tests read: the frame count, the run's dump (the JSON --dump writes), whether
 // the saves have reached the browser's storage, the log.
 (function () {
@@ -99,6 +100,7 @@
     place();
     var args = ['--assets', '/Resources', '--size', frame.w + 'x' + frame.h];
     if (query.has('seed')) args.push('--seed', query.get('seed'));
+    if (query.has('watch')) args.push('--watch', query.get('watch'));
     if (query.has('frames')) args.push('--frames', query.get('frames'));
     var go = function (dataDir) {
       args.push('--data-dir', dataDir);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/AppDelegate.h"
 #include "apps/desktop/DesktopBridge.h"
@@ -90,6 +91,15 @@ int main(int argc, char** argv) {
     // Kept for the page's whole life: main returns to the browser, the frames go on.
     auto* run = new WebRun;
     std::string error;
+    // --watch ID (the page's ?watch=ID) belongs to the game: a shared link opens that climb at once.
+    std::vector<char*> args;
+    std::string watch;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--watch") == 0 && i + 1 < argc) watch = argv[++i];
+        else args.push_back(argv[i]);
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (!sprig::parseRunOptions(argc, argv, run->options, error) || !sprig::resolveAssetRoot(run->options, error)) {
         std::fprintf(stderr, "bop42: %s\n", error.c_str());
         return 2;
@@ -109,6 +119,7 @@ int main(int argc, char** argv) {
     run->app = std::make_unique<AppDelegate>();
     // The page's world board is the server that served the page (same origin).
     run->app->setWorldBoard(std::string());
+    if (!watch.empty()) run->app->setWatchOnLaunch(watch);
     run->session = std::make_unique<sprig::RunSession>(*run->app, *run->platform, run->options);
     EM_ASM({ if (Module['onRunStarted']) Module['onRunStarted']($0); }, run);
     const int started = run->session->start();

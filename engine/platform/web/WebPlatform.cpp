@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/web/WebAudio.h"
+#include "engine/platform/web/WebHttp.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebRenderer.h"
 
@@ -122,6 +123,8 @@ public:
         return sprig_web_open_url(url.c_str()) != 0;
     }
 
+    HttpClient* http() override { return http_.get(); }
+
     double nowSeconds() override { return emscripten_get_now() / 1000.0; }
     // The page cannot sleep: its frames come from the browser.
     void sleepSeconds(double) override {}
@@ -130,6 +133,7 @@ private:
     WebPlatformOptions options_;
     WebRenderer renderer_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<HttpClient> http_ = createWebHttpClient();
     float designWidth_ = 0, designHeight_ = 0;
 };
 
