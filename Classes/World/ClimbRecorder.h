@@ -34,6 +34,7 @@ public:
     // Stops without a text (a climb abandoned to the title, or one being watched).
     void cancel() { recording_ = false; }
     std::size_t eventCount() const { return events_.size(); }
+    std::size_t capacity() const { return events_.capacity(); }
 
 private:
     // What a script line says of an event (text typed during a climb reaches nothing and is left out).
