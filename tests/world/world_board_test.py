@@ -22,6 +22,7 @@ SERVER = os.environ.get("BOP42_SERVER", "")
 RESOURCES = os.environ.get("BOP42_RESOURCES", "")
 SIZE = "640x960"
 HEIGHT = 960
+SHAPES = ["640x960", "768x1024", "1080x2400"]
 # Into the game from the title's start sign, then a hard tilt that soon makes the hero miss a board.
 CLIMB = "60 tap 210 %d\n400 tilt 0.8\n" % (HEIGHT - 40)
 DIALOG_AT_REST = 1500  # the name dialog has popped in and come to rest by then on this climb
@@ -50,8 +51,8 @@ def find(dump, **fields):
 
 
 def tap_at(frame, node):
-    # The dump's screen positions are in design units from the top-left; scripts count from the bottom.
-    return "%d tap %.0f %.0f\n" % (frame, node["screenX"], HEIGHT - node["screenY"])
+    # The dump's screen positions are in design units from the bottom-left, as a script's taps are.
+    return "%d tap %.0f %.0f\n" % (frame, node["screenX"], node["screenY"])
 
 
 def settled_score(dump):
@@ -133,13 +134,13 @@ class WorldBoardTest(unittest.TestCase):
             db.close()
         return folder
 
-    def play(self, data, script, frames, board=None, extra=()):
+    def play(self, data, script, frames, board=None, extra=(), size=SIZE):
         self.runs += 1
         script_file = os.path.join(self.dir, "in%d.txt" % self.runs)
         dump_file = os.path.join(self.dir, "dump%d.json" % self.runs)
         with open(script_file, "w") as f:
             f.write(script)
-        args = [EXE, "--headless", "--seed", "7", "--size", SIZE, "--data-dir", data, "--input", script_file,
+        args = [EXE, "--headless", "--seed", "7", "--size", size, "--data-dir", data, "--input", script_file,
                 "--frames", str(frames), "--dump", dump_file, *extra]
         if board:
             args += ["--board", board]
@@ -222,6 +223,44 @@ class WorldBoardTest(unittest.TestCase):
         self.assertIn("WATCH: back from Di's climb", log)
         self.assertTrue(find(back, type="Label", content="World Board"), log)
         self.assertEqual(self.store_of(back), self.store_of(before))
+
+    def test_the_board_screen_from_the_title_at_every_shape(self):
+        self.signed_climb(self.data("player"), "Ann", self.server.url)
+        for shape in SHAPES:
+            with self.subTest(shape=shape):
+                w, h = (int(v) for v in shape.split("x"))
+                height = 640.0 * h / w
+                data = os.path.join(self.dir, "board-" + shape)
+                shutil.copytree(self.data("player"), data)
+                title, _ = self.play(data, "", 30, size=shape)
+                sign = find(title, type="WorldSign")
+                self.assertEqual(len(sign), 1)
+                to_board = tap_at(40, sign[0])  # the mouth flies to the sign it is aimed at
+                board, log = self.play(data, to_board, 200, board=self.server.url, size=shape)
+                self.assertTrue(find(board, type="WorldBoardLayer"), log)
+                self.assertTrue(find(board, type="Label", content="#1"), log)
+                self.assertTrue(find(board, type="Label", content="Ann"))
+                back = find(board, content="settingBack.png")[0]
+                plates = [n for n in find(board, content="settleBoard.png")]
+                self.assertGreaterEqual(len(plates), 2)
+                boxes = sorted((p["screenBox"] for p in plates), key=lambda b: -b[1])
+                for b in boxes:
+                    self.assertTrue(0 <= b[0] and b[2] <= 640 and 0 <= b[1] and b[3] <= height, (shape, b))
+                    self.assertGreater(b[1], back["screenBox"][3], "a row under the back arrow")
+                for upper, lower in zip(boxes, boxes[1:]):
+                    self.assertGreaterEqual(upper[1], lower[3] - 0.5, "rows overlap at %s" % shape)
+                # The back arrow and the back key both return to the title.
+                for leave in (tap_at(200, back), "200 key back\n"):
+                    after, log = self.play(data, to_board + leave, 300, board=self.server.url, size=shape)
+                    self.assertTrue(find(after, type="GameStartLayer"), (shape, leave, log))
+
+    def test_the_board_says_so_when_it_cannot_be_reached(self):
+        data = self.data("lonely")
+        title, _ = self.play(data, "", 30)
+        self.server.stop()
+        board, log = self.play(data, tap_at(40, find(title, type="WorldSign")[0]), 200, board=self.server.url)
+        self.assertTrue(find(board, type="Label", content="The world board cannot be reached"), log)
+        self.assertIn("WORLD: board not read", log)
 
 
 if __name__ == "__main__":
