@@ -112,7 +112,7 @@ bool ClimbCapture::watchGate(const sprig::InputEvent& event) {
             if (event.key == sprig::KeyCode::Back) stopWatching();
             return false;
         case sprig::InputType::TouchUp:
-            if (event.y >= sprig::Director::getInstance()->getVisibleSize().height - kBannerHeight) stopWatching();
+            if (event.y <= kBannerHeight) stopWatching();
             return false;
         default:
             return false;  // the climb's own input plays; the player's waits

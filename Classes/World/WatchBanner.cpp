@@ -20,8 +20,8 @@ WatchBanner* WatchBanner::create(const std::string& name, float height) {
 
 bool WatchBanner::build(const std::string& name, float height) {
     const float w = GameUtils::getVisibleWidth();
-    const float h = GameUtils::getVisibleHeight();
-    setPosition(0, h - height);
+    // Along the bottom edge, clear of the score and the pause button at the top.
+    setPosition(0, 0);
     if (auto* strip = sprig::LayerColor::create(sprig::Color4B(40, 30, 70, 170), w, height)) addChild(strip, 0);
     caption_ = sprig::Label::createWithSystemFont(worldText("watchingLabel", {{"name", name}}), "Arial", 30);
     caption_->setAnchorPoint(sprig::Vec2(0, 0.5f));

@@ -1,5 +1,5 @@
 #pragma once
-// The strip across the top of a watched climb: "watching NAME" and the back arrow. A tap on it (or the
+// The strip along the bottom of a watched climb: "watching NAME" and the back arrow. A tap on it (or the
 // back key) ends the watching; the climb's gate sees the taps, so the strip itself listens to nothing.
 #include <string>
 

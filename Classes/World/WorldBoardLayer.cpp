@@ -168,6 +168,16 @@ void WorldBoardLayer::showBoard(bool reached, const WorldBoard& board) {
             y -= step;
         }
     }
+    // The rows hang on two ropes from the title plate down to the last of them.
+    const float top = h - kTitleDrop - 30, bottom = y + step;
+    for (float x : {184.0f, GameUtils::getVisibleWidth() - 184.0f}) {
+        sprig::Sprite* rope = sprig::Sprite::createWithSpriteFrameName("string.png");
+        if (!rope) continue;
+        const float length = rope->getContentSize().height;
+        if (length > 0) rope->setScaleY((top - bottom) / length);
+        rope->setPosition(x, (top + bottom) * 0.5f);
+        rows_->addChild(rope, -1);
+    }
 }
 
 void WorldBoardLayer::addRow(float y, float step, const WorldEntry& entry, bool own) {
