@@ -1,7 +1,7 @@
 // Starts the game on the page: the canvas sized to the window in the phone's shape, the saved files
 // brought in from the browser's storage, the address's query turned into the program's command line
 // (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH, ?watch=<a climb's id on the world
-// board>), then main.
+// board>, ?board[=URL]), then main.
 // window.bop42 is what tests read: the frame count, the run's dump (the JSON --dump writes), whether
 // the saves have reached the browser's storage, the log.
 (function () {
@@ -101,6 +101,9 @@
     var args = ['--assets', '/Resources', '--size', frame.w + 'x' + frame.h];
     if (query.has('seed')) args.push('--seed', query.get('seed'));
     if (query.has('watch')) args.push('--watch', query.get('watch'));
+    // The world board is the page's own server. A scripted run, like a native headless one, leaves it off
+    // unless asked (?board, or ?board=URL for another).
+    if (!scripted || query.has('board')) args.push('--board', query.get('board') || location.origin);
     if (query.has('frames')) args.push('--frames', query.get('frames'));
     var go = function (dataDir) {
       args.push('--data-dir', dataDir);

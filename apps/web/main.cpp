@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,11 +92,14 @@ int main(int argc, char** argv) {
     // Kept for the page's whole life: main returns to the browser, the frames go on.
     auto* run = new WebRun;
     std::string error;
-    // --watch ID (the page's ?watch=ID) belongs to the game: a shared link opens that climb at once.
+    // --watch ID (the page's ?watch=ID: a shared link opens that climb at once) and --board URL (the
+    // page's own server, from boot.js) belong to the game.
     std::vector<char*> args;
     std::string watch;
+    std::optional<std::string> board;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && std::strcmp(argv[i], "--watch") == 0 && i + 1 < argc) watch = argv[++i];
+        else if (i > 0 && std::strcmp(argv[i], "--board") == 0 && i + 1 < argc) board = argv[++i];
         else args.push_back(argv[i]);
     }
     argc = static_cast<int>(args.size());
@@ -117,8 +121,7 @@ int main(int argc, char** argv) {
     }
     registerDesktopBridge(run->platform.get());
     run->app = std::make_unique<AppDelegate>();
-    // The page's world board is the server that served the page (same origin).
-    run->app->setWorldBoard(std::string());
+    run->app->setWorldBoard(board);
     if (!watch.empty()) run->app->setWatchOnLaunch(watch);
     run->session = std::make_unique<sprig::RunSession>(*run->app, *run->platform, run->options);
     EM_ASM({ if (Module['onRunStarted']) Module['onRunStarted']($0); }, run);
