@@ -76,7 +76,7 @@ test('a climb played in the page is signed and ranked by the server with the nat
   // second climb, which ends with the name signed last. Where the dialog and the restart button stand,
   // and the second climb's score, come from the native program playing the same input.
   const dialogFrame = 2100;
-  const endFrame = 3600;
+  const endFrame = 4200;
   const native = (script, frames, name) => {
     const file = path.join(scratch, `${name}.txt`);
     writeFileSync(file, script);
@@ -88,9 +88,12 @@ test('a climb played in the page is signed and ranked by the server with the nat
   const field = findUnder(dialog, (n) => n.type === 'EditBox');
   const ok = findUnder(dialog, (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content.startsWith('comfirmBtn')));
   const restart = findUnder(first.tree, (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content === 'restart.png'));
+  // The second climb is steered like the first: the first's tilts and throws again, from its start on.
+  const again = worldScript.split('\n').map((l) => l.match(/^(\d+) (tilt|tap) (.*)$/)).filter((m) => m && Number(m[1]) >= 900)
+    .map((m) => `${Number(m[1]) + 1430} ${m[2]} ${m[3]}`).join('\n');
   const script = `${worldScript}\n${dialogFrame} tap ${field.screenX} ${field.screenY}\n${dialogFrame + 10} text Wén\n` +
     `${dialogFrame + 20} tap ${ok.screenX} ${ok.screenY}\n${dialogFrame + 100} tap ${restart.screenX} ${restart.screenY}\n` +
-    `${dialogFrame + 400} tilt 0.8\n`;
+    `${again}\n${endFrame - 500} tilt 0.8\n`;
   const whole = native(script, endFrame, 'whole');
   const score = settledScore(whole);
   assert.ok(findNode(whole, 'GameSettleLayer'), 'the second climb ends on the settlement screen');
@@ -129,6 +132,7 @@ for (const [locale, language, title, watching] of [['en-US', 'en', 'World Board'
       await touch(page, sign.screenX, sign.screenY);
       await waitForScene(page, 'WorldBoardLayer');
       await waitFor(page, 'the board\'s rows', `(() => { const d = ${pageNode('WorldBoardLayer')}; return !!d && JSON.stringify(d).includes('"#1"'); })()`);
+      await waitForFrames(page, (await frames(page)) + 60);  // past the fade in
       const shown = JSON.stringify(await dump(page));
       assert.ok(shown.includes(title), `the board's title in ${language}`);
       assert.ok(shown.includes('Wén'));
