@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 build="${BOP42_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${BOP42_FUZZ_JOBS:-$(nproc)}"
-targets=(frame_list atlas_container input_script store_values store_file)
+targets=(frame_list atlas_container input_script store_values store_file server_request climb_replay)
 
 cxx="$(command -v clang++-14 || command -v clang++ || true)"
 cc="$(command -v clang-14 || command -v clang || true)"

@@ -2,7 +2,9 @@
 # The game in a browser.
 #   ./scripts/web.sh build   builds the web build into build-web/ (index.html, the script, the .wasm, the packed
 #                            Resources/, the manifest, the service worker and the icons, at its top)
-#   ./scripts/web.sh         builds it, then serves it on http://127.0.0.1:8642/ until stopped
+#   ./scripts/web.sh         builds it, then serves it on http://127.0.0.1:8642/ until stopped, through
+#                            bop42-server (the page and the world board from one process; the board in
+#                            build-web-board.sqlite beside the build, the embedded default)
 # BOP42_WEB_DIR sets the folder (default build-web/), BOP42_WEB_PORT the port, BOP42_JOBS the parallel jobs.
 # The libraries come from scripts/web-deps.sh (built once, then cached).
 set -euo pipefail
@@ -27,7 +29,13 @@ case "${1:-serve}" in
   build) build ;;
   serve)
     build
-    exec node "$root/tests/web/server.mjs" "$out" "$port"
+    # The desktop build's server: the same checkout's game replays the page's climbs.
+    server="${BOP42_BUILD_DIR:-$root/build}/server/bop42-server"
+    if [ ! -x "$server" ]; then
+      cmake -S "$root" -B "${BOP42_BUILD_DIR:-$root/build}" >/dev/null
+      cmake --build "${BOP42_BUILD_DIR:-$root/build}" -j"$jobs" --target bop42-server
+    fi
+    exec "$server" --port "$port" --web "$out" --db "sqlite:${out%/}-board.sqlite"
     ;;
   *) echo "usage: $0 [build|serve]" >&2; exit 2 ;;
 esac

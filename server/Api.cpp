@@ -1,5 +1,6 @@
 #include "server/Api.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -100,6 +101,12 @@ Response submit(const Request& request, const std::string& address, ApiContext& 
     if (!parseSubmission(request.body(), s, reason)) return refused(request, http::status::bad_request, reason);
 
     const Verdict v = context.verifier.verify(s.version, s.seed, s.input);
+    if (v.kind == Verdict::Unavailable) {
+        std::fprintf(stderr, "SERVER: no verifier: %s\n", v.reason.c_str());
+        Response r = refused(request, http::status::service_unavailable, "climbs cannot be checked for a moment; try again");
+        r.set(http::field::retry_after, "5");
+        return r;
+    }
     if (v.kind == Verdict::Failed) return refused(request, http::status::unprocessable_entity, v.reason);
     if (v.kind == Verdict::Refused) {
         return refused(request, v.wrongVersion ? http::status::conflict : http::status::unprocessable_entity, v.reason);
@@ -159,14 +166,20 @@ Response climb(const Request& request, const std::string& id, ApiContext& contex
 }
 
 const char* contentType(const std::string& path) {
-    const std::string ext = fs::path(path).extension().string();
-    if (ext == ".html") return "text/html; charset=utf-8";
-    if (ext == ".js" || ext == ".mjs") return "text/javascript";
-    if (ext == ".wasm") return "application/wasm";
-    if (ext == ".json" || ext == ".webmanifest") return "application/json";
-    if (ext == ".png") return "image/png";
-    if (ext == ".svg") return "image/svg+xml";
-    if (ext == ".css") return "text/css";
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"}, {".wasm", "application/wasm"},
+        {".data", "application/octet-stream"}, {".json", "application/json; charset=utf-8"},
+        {".webmanifest", "application/manifest+json; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+        {".png", "image/png"}, {".svg", "image/svg+xml"}, {".ico", "image/x-icon"},
+        {".txt", "text/plain; charset=utf-8"}, {".ogg", "audio/ogg"}, {".wav", "audio/wav"},
+        {".mp3", "audio/mpeg"}, {".ttf", "font/ttf"},
+    };
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [e, type] : kTypes) {
+        if (ext == e) return type;
+    }
     return "application/octet-stream";
 }
 
@@ -181,6 +194,7 @@ Response file(const Request& request, const std::string& target, ApiContext& con
     if (!in) return refused(request, http::status::not_found, "not found");
     Response r{http::status::ok, request.version()};
     r.set(http::field::content_type, contentType(path));
+    r.set(http::field::cache_control, "no-cache");
     r.keep_alive(request.keep_alive());
     r.body() = data.str();
     r.prepare_payload();

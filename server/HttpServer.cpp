@@ -50,7 +50,18 @@ private:
         stream_.expires_never();
         auto request = std::make_shared<Request>(parser_->release());
         asio::post(workers_, [self = shared_from_this(), request] {
-            auto response = std::make_shared<Response>(handleRequest(*request, self->address_, self->context_));
+            std::shared_ptr<Response> response;
+            try {
+                response = std::make_shared<Response>(handleRequest(*request, self->address_, self->context_));
+            } catch (const std::exception& e) {
+                // One line, never a stack; the client learns only that it failed.
+                std::fprintf(stderr, "SERVER: a request failed: %s\n", e.what());
+                response = std::make_shared<Response>(http::status::internal_server_error, request->version());
+                response->set(http::field::content_type, "application/json");
+                response->body() = "{\"accepted\":false,\"reason\":\"the server failed; try again\"}";
+                response->keep_alive(false);
+                response->prepare_payload();
+            }
             if (request->method() == http::verb::head) response->body().clear();
             asio::post(self->stream_.get_executor(), [self, response] { self->write(response); });
         });

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "Game/Climb/ClimbReplay.h"
+#include "engine/base/Log.h"
 
 namespace bop42server {
 namespace {
@@ -137,6 +139,8 @@ std::string encodeJob(const std::string& version, long long seed, const std::str
         ::dup2(null, STDOUT_FILENO);
         ::close(null);
     }
+    // The game's own log lines (it says what it loads) are no business of the server's log.
+    sprig::setLogSink([](const std::string&) {});
     ClimbLimits limits;
     limits.maxWall = options.wall;
     ClimbReplayer replayer(options.assets, limits);
@@ -203,22 +207,65 @@ std::string encodeJob(const std::string& version, long long seed, const std::str
     _exit(0);
 }
 
-Verifier::Verifier(const VerifierOptions& options) : options_(options) {
+std::vector<std::string> verifierParentArguments(int control, const VerifierOptions& options) {
+    return {"--verifier-parent", std::to_string(control), options.assets, std::to_string(options.parallel),
+            std::to_string(options.wall.count())};
+}
+
+bool readVerifierParentArguments(int argc, char** argv, int& control, VerifierOptions& options) {
+    if (argc != 6 || std::strcmp(argv[1], "--verifier-parent") != 0) return false;
+    control = std::atoi(argv[2]);
+    options.assets = argv[3];
+    options.parallel = std::max(1, std::atoi(argv[4]));
+    options.wall = std::chrono::milliseconds(std::max(1L, std::atol(argv[5])));
+    return control >= 0;
+}
+
+Verifier::Verifier(const std::string& program, const VerifierOptions& options) : program_(program), options_(options) {
+    std::lock_guard<std::mutex> lock(startMutex_);
+    ok_ = start();
+}
+
+Verifier::~Verifier() { stop(); }
+
+void Verifier::stop() {
+    if (control_ >= 0) ::close(control_);  // the parent sees EOF, stops its children and exits
+    control_ = -1;
+    if (parent_ > 0) {
+        int status = 0;
+        ::waitpid(parent_, &status, 0);
+    }
+    parent_ = -1;
+}
+
+bool Verifier::start() {
+    stop();
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
         error_ = std::string("socketpair: ") + std::strerror(errno);
-        return;
+        return false;
     }
+    // Everything the child needs is made before the fork: between fork and exec only calls that are
+    // safe in a copy of a process with threads.
+    const std::vector<std::string> words = verifierParentArguments(pair[1], options_);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program_.c_str()));
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
     parent_ = ::fork();
     if (parent_ < 0) {
         error_ = std::string("fork: ") + std::strerror(errno);
         ::close(pair[0]);
         ::close(pair[1]);
-        return;
+        return false;
     }
     if (parent_ == 0) {
-        ::close(pair[0]);
-        runVerifierParent(pair[1], options_);
+        // Only this end goes along: not the server's sockets, not its database.
+        if (pair[1] > 3) ::close_range(3, static_cast<unsigned>(pair[1]) - 1, 0);
+        ::close_range(static_cast<unsigned>(pair[1]) + 1, ~0u, 0);
+        ::fcntl(pair[1], F_SETFD, 0);  // and it stays open across the exec
+        ::execv(program_.c_str(), argv.data());
+        _exit(127);
     }
     ::close(pair[1]);
     control_ = pair[0];
@@ -228,31 +275,65 @@ Verifier::Verifier(const VerifierOptions& options) : options_(options) {
     while (n < 0 && errno == EINTR);
     if (n != 1 || ready != 'R') {
         error_ = "the verifier could not prepare the game (see its message above)";
-        return;
+        stop();
+        return false;
     }
-    ok_ = true;
+    std::fprintf(stderr, "SERVER: verifier parent %d ready\n", static_cast<int>(parent_));
+    return true;
 }
 
-Verifier::~Verifier() {
-    if (control_ >= 0) ::close(control_);  // the parent sees EOF, stops its children and exits
-    if (parent_ > 0) {
-        int status = 0;
-        ::waitpid(parent_, &status, 0);
-    }
+bool Verifier::ensureParent() {
+    std::lock_guard<std::mutex> lock(startMutex_);
+    int status = 0;
+    if (parent_ > 0 && ::waitpid(parent_, &status, WNOHANG) == 0) return true;  // another climb started it
+    parent_ = -1;
+    std::fprintf(stderr, "SERVER: the verifier parent is gone; starting another\n");
+    return start();
+}
+
+bool Verifier::parentAlive() {
+    std::lock_guard<std::mutex> lock(startMutex_);
+    if (parent_ <= 0) return false;
+    int status = 0;
+    const pid_t r = ::waitpid(parent_, &status, WNOHANG);
+    if (r == parent_) parent_ = -1;  // reaped: stop() must not wait for it
+    return r == 0;
 }
 
 Verdict Verifier::verify(const std::string& version, long long seed, const std::string& input) {
+    Verdict v = verifyOnce(version, seed, input);
+    // A climb that was with a verifier parent when it died is sent again, to the one started after it.
+    if (v.kind == Verdict::Failed && !parentAlive()) {
+        {
+            std::lock_guard<std::mutex> sending(sendMutex_);
+            if (!ensureParent()) {
+                v.kind = Verdict::Unavailable;
+                v.reason = "the verifier is not running";
+                return v;
+            }
+        }
+        v = verifyOnce(version, seed, input);
+    }
+    return v;
+}
+
+Verdict Verifier::verifyOnce(const std::string& version, long long seed, const std::string& input) {
     Verdict v;
     int pair[2];
-    if (!ok_ || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        v.kind = Verdict::Unavailable;
         v.reason = "the verifier is not running";
         return v;
     }
     {
         std::lock_guard<std::mutex> lock(sendMutex_);
-        if (!sendFd(control_, pair[1])) {
+        bool sent = control_ >= 0 && sendFd(control_, pair[1]);
+        // The verifier parent is gone: a new one, then this climb goes to it.
+        if (!sent) sent = ensureParent() && sendFd(control_, pair[1]);
+        if (!sent) {
             ::close(pair[0]);
             ::close(pair[1]);
+            v.kind = Verdict::Unavailable;
             v.reason = "the verifier is not running";
             return v;
         }

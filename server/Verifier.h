@@ -1,15 +1,18 @@
 #pragma once
 // Checks climbs by playing them again, each in a process of its own.
 //
-// At start, before the server has threads or sockets, a verifier parent is forked. It prepares the game
-// once (assets, atlases, pools: the slow part of a cold start) and then, for every climb, forks a
-// child from that warm state that replays the one climb and writes its verdict back. A replay that
+// A verifier parent runs beside the server: the server's own program started again (fork and exec, so
+// nothing of the server's threads comes along) with --verifier-parent. It prepares the game once
+// (assets, atlases, pools: the slow part of a cold start) and then, for every climb, forks a child from
+// that warm state that replays the one climb and writes its verdict back. Should the verifier parent
+// itself die, the next climb starts a new one. A replay that
 // crashes, hangs or runs long dies alone: the parent kills a child that outlives its wall time, and no
 // replay shares memory with the server or with another replay. At most `parallel` children run at once;
 // more climbs wait their turn in the parent.
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace bop42server {
@@ -21,7 +24,8 @@ struct VerifierOptions {
 };
 
 struct Verdict {
-    enum Kind { Scored, Refused, Failed } kind = Failed;  // Failed: the replay crashed or ran out of time
+    // Failed: the replay crashed or ran out of time. Unavailable: no verifier could be started.
+    enum Kind { Scored, Refused, Failed, Unavailable } kind = Failed;
     bool wrongVersion = false;
     int score = 0;
     unsigned long long frames = 0;
@@ -30,8 +34,9 @@ struct Verdict {
 
 class Verifier {
 public:
-    // Forks the verifier parent. ok() is false (error() says why) when it could not start or prepare.
-    explicit Verifier(const VerifierOptions& options);
+    // Starts the verifier parent from `program` (this program's path). ok() is false (error() says
+    // why) when it could not start or prepare the game.
+    Verifier(const std::string& program, const VerifierOptions& options);
     ~Verifier();
     Verifier(const Verifier&) = delete;
     Verifier& operator=(const Verifier&) = delete;
@@ -42,7 +47,15 @@ public:
     Verdict verify(const std::string& version, long long seed, const std::string& input);
 
 private:
+    Verdict verifyOnce(const std::string& version, long long seed, const std::string& input);
+    bool parentAlive();
+    bool ensureParent();  // under sendMutex_: the running parent, or a new one
+    bool start();  // under startMutex_
+    void stop();
+
+    std::string program_;
     VerifierOptions options_;
+    std::mutex startMutex_;
     int control_ = -1;  // to the verifier parent
     pid_t parent_ = -1;
     std::mutex sendMutex_;
@@ -50,7 +63,10 @@ private:
     std::string error_;
 };
 
-// The verifier parent's loop (in the forked process). Never returns.
+// The verifier parent's loop, in the program started with --verifier-parent. Never returns.
 [[noreturn]] void runVerifierParent(int control, const VerifierOptions& options);
+// The program's arguments that start a verifier parent on `control`, and reading them back.
+std::vector<std::string> verifierParentArguments(int control, const VerifierOptions& options);
+bool readVerifierParentArguments(int argc, char** argv, int& control, VerifierOptions& options);
 
 }  // namespace bop42server

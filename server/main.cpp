@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "BuildSettings.h"
+#include "engine/base/Log.h"
 #include "server/Api.h"
 #include "server/HttpServer.h"
 #include "server/RateLimiter.h"
@@ -38,6 +39,14 @@ bool number(const char* text, long long low, long long high, long long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The server starts its verifier parent as this same program.
+    {
+        int control = -1;
+        bop42server::VerifierOptions options;
+        if (bop42server::readVerifierParentArguments(argc, argv, control, options)) {
+            bop42server::runVerifierParent(control, options);
+        }
+    }
     bop42server::HttpOptions http;
     bop42server::VerifierOptions verifier;
     verifier.parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -99,14 +108,19 @@ int main(int argc, char** argv) {
         web = root.string();
     }
     ::signal(SIGPIPE, SIG_IGN);
+    // A file that may grow no further (a full disk, a size limit) is a failed write, not the end of us.
+    ::signal(SIGXFSZ, SIG_IGN);
 
-    // First, while this process has no threads: the verifier parent, which forks every replay.
-    verifier.assets = assets;
-    bop42server::Verifier verify(verifier);
+    // The verifier parent, which forks every replay, is this program again (/proc/self/exe: the
+    // binary running now, wherever it was started from).
+    verifier.assets = fs::absolute(assets).string();
+    bop42server::Verifier verify("/proc/self/exe", verifier);
     if (!verify.ok()) {
         std::fprintf(stderr, "SERVER: %s\n", verify.error().c_str());
         return 1;
     }
+    // What the game's code logs here (a name cut to the board's length) goes under the server's prefix.
+    sprig::setLogSink([](const std::string& line) { std::fprintf(stderr, "SERVER: game: %s\n", line.c_str()); });
     std::string error;
     auto storage = bop42server::openStorage(db, error);
     if (!storage) {

@@ -1,7 +1,7 @@
 // Starts the game on the page: the canvas sized to the window in the phone's shape, the saved files
 // brought in from the browser's storage, the address's query turned into the program's command line
-// (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH, ?watch=<a climb's id on the world
-// board>, ?board[=URL]), then main.
+// (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH, ?climb, ?record, ?watch=<a climb's id
+// on the world board>, ?board[=URL]), then main.
 // window.bop42 is what tests read: the frame count, the run's dump (the JSON --dump writes), whether
 // the saves have reached the browser's storage, the log.
 (function () {
@@ -105,6 +105,9 @@
     // unless asked (?board, or ?board=URL for another).
     if (!scripted || query.has('board')) args.push('--board', query.get('board') || location.origin);
     if (query.has('frames')) args.push('--frames', query.get('frames'));
+    // One climb straight away, recorded where the page can read it back (Module.FS, '/record.txt').
+    if (query.has('climb')) args.push('--climb');
+    if (query.has('record')) args.push('--record', '/record.txt');
     var go = function (dataDir) {
       args.push('--data-dir', dataDir);
       var launch = function () {

@@ -92,19 +92,20 @@ int main(int argc, char** argv) {
     // Kept for the page's whole life: main returns to the browser, the frames go on.
     auto* run = new WebRun;
     std::string error;
-    // --watch ID (the page's ?watch=ID: a shared link opens that climb at once) and --board URL (the
-    // page's own server, from boot.js) belong to the game.
+    // --climb (the page's ?climb: one climb straight away), --watch ID (?watch=ID: a shared link opens that
+    // climb at once) and --board URL (the page's own server, from boot.js) belong to the game.
     std::vector<char*> args;
+    bool climb = false;
     std::string watch;
     std::optional<std::string> board;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::strcmp(argv[i], "--watch") == 0 && i + 1 < argc) watch = argv[++i];
+        if (i > 0 && std::strcmp(argv[i], "--climb") == 0) climb = true;
+        else if (i > 0 && std::strcmp(argv[i], "--watch") == 0 && i + 1 < argc) watch = argv[++i];
         else if (i > 0 && std::strcmp(argv[i], "--board") == 0 && i + 1 < argc) board = argv[++i];
         else args.push_back(argv[i]);
     }
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    if (!sprig::parseRunOptions(argc, argv, run->options, error) || !sprig::resolveAssetRoot(run->options, error)) {
+    if (!sprig::parseRunOptions(static_cast<int>(args.size()), args.data(), run->options, error) ||
+        !sprig::resolveAssetRoot(run->options, error)) {
         std::fprintf(stderr, "bop42: %s\n", error.c_str());
         return 2;
     }
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     registerDesktopBridge(run->platform.get());
-    run->app = std::make_unique<AppDelegate>();
+    run->app = climb ? std::make_unique<AppDelegate>(ClimbSetup{}) : std::make_unique<AppDelegate>();
+    // A single climb never talks to the board (AppDelegate leaves it off), the title's game does.
     run->app->setWorldBoard(board);
     if (!watch.empty()) run->app->setWatchOnLaunch(watch);
     run->session = std::make_unique<sprig::RunSession>(*run->app, *run->platform, run->options);

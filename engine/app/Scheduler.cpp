@@ -93,7 +93,9 @@ void Scheduler::addSystemTick(SystemTick tick) { systemTicks_.push_back(std::mov
 void Scheduler::update(float rawDt) {
     const float dt = rawDt * timeScale_;
     updating_ = true;
+    inSystemTicks_ = true;
     for (auto& tick : systemTicks_) tick(dt);
+    inSystemTicks_ = false;
 
     // Entries added while callbacks run start with the next frame.
     const std::size_t updateCount = updates_.size();

@@ -28,6 +28,9 @@ public:
     void addSystemTick(SystemTick tick);
 
     void update(float dt);
+    // Whether the frame's system ticks are running now (an action's callback, for instance): work done
+    // here comes before the frame's accelerometer reading, work in a node's update or timer after it.
+    bool inSystemTicks() const { return inSystemTicks_; }
 
     // Time scale for the whole scheduler (tests of slow motion, never the game).
     void setTimeScale(float scale) { timeScale_ = scale; }
@@ -52,6 +55,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<UpdateEntry> updates_;
     bool updating_ = false;
+    bool inSystemTicks_ = false;
     bool needsSweep_ = false;
     float timeScale_ = 1.0f;
 };

@@ -82,13 +82,14 @@ class Program:
 
 
 class Server:
-    def __init__(self, db, *args):
+    def __init__(self, db, *args, prefix=()):
         self.db = db
         self.args = list(args)
+        self.prefix = list(prefix)
         self.start()
 
     def start(self):
-        self.proc = subprocess.Popen([SERVER, "--port", "0", "--db", self.db, "--verifiers", "2", *self.args],
+        self.proc = subprocess.Popen([*self.prefix, SERVER, "--port", "0", "--db", self.db, "--verifiers", "2", *self.args],
                                      stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
         self.lines = []
         while True:
@@ -401,6 +402,67 @@ class Faults(unittest.TestCase):
             self.assertEqual(status, 200, a)
             on_board.add(a)
         self.assertEqual(len(on_board), len(accepted))
+
+    def test_a_climb_that_never_ends_is_stopped_by_its_caps(self):
+        tmp = tempfile.mkdtemp(prefix="bop42-server-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        program = Program(tmp)
+        endless, _ = program.play(os.path.join(HERE, "endless_input.txt"), ["--seed", "7"])
+        good, score = program.play(os.path.join(HERE, "climb_input.txt"), ["--seed", "7"])
+        for wall, reason in (("60000", "30 minutes of game time"), ("20", "too long")):
+            with self.subTest(wall=wall):
+                server = Server("sqlite:" + os.path.join(tmp, "b%s.sqlite" % wall), "--replay-wall-ms", wall)
+                self.addCleanup(server.stop)
+                status, answer, _ = server.request("POST", "/api/climbs", submission(endless))
+                self.assertEqual(status, 422, answer)
+                self.assertIn(reason, answer["reason"])
+                # The server and the next replay go on as before.
+                self.assertEqual(server.request("GET", "/healthz")[0], 200)
+                status, answer, _ = server.request("POST", "/api/climbs", submission(good))
+                self.assertEqual((status, answer.get("score")), (200, score), answer)
+
+    def test_a_verifier_parent_that_dies_is_started_again(self):
+        tmp = tempfile.mkdtemp(prefix="bop42-server-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        good, score = Program(tmp).play(os.path.join(HERE, "climb_input.txt"), ["--seed", "7"])
+        server = Server("sqlite:" + os.path.join(tmp, "board.sqlite"))
+        self.addCleanup(server.stop)
+        first = next(int(l.split()[3]) for l in server.lines if "verifier parent" in l and "ready" in l)
+        os.kill(first, signal.SIGKILL)
+        status, answer, _ = server.request("POST", "/api/climbs", submission(good))
+        self.assertEqual((status, answer.get("score")), (200, score), answer)
+        self.assertTrue(any("starting another" in l for l in server.lines))
+
+    def test_a_full_disk_answers_503_and_damages_nothing(self):
+        # The database may not grow past a few pages, as on a disk that is full.
+        tmp = tempfile.mkdtemp(prefix="bop42-server-")
+        self.addCleanup(shutil.rmtree, tmp, True)
+        climb, _ = Program(tmp).play(os.path.join(HERE, "climb_input.txt"), ["--seed", "7"])
+        file = os.path.join(tmp, "board.sqlite")
+        server = Server("sqlite:" + file, "--submit-burst", "100000", "--submit-rate", "1000000",
+                        prefix=["prlimit", "--fsize=%d" % (160 * 1024)])
+        accepted, full = [], None
+        for _ in range(200):
+            status, answer, headers = server.request("POST", "/api/climbs", submission(climb))
+            if status == 200:
+                accepted.append(answer["id"])
+                continue
+            full = (status, headers.get("Retry-After"))
+            break
+        self.assertEqual(full, (503, "5"))
+        self.assertGreater(len(accepted), 0)
+        status, board, _ = server.request("GET", "/api/board?limit=100")
+        self.assertEqual(status, 200)
+        server.stop()
+        server = Server("sqlite:" + file)
+        self.addCleanup(server.stop)
+        _, board, _ = server.request("GET", "/api/board?limit=100")
+        self.assertEqual(sorted(r["id"] for r in board["climbs"]), sorted(accepted))
+        server.stop()
+        check = subprocess.run(["python3", "-c", "import sqlite3,sys; print(sqlite3.connect(sys.argv[1])"
+                                ".execute('PRAGMA integrity_check').fetchone()[0])", file],
+                               capture_output=True, text=True)
+        self.assertEqual(check.stdout.strip(), "ok")
 
 
 if __name__ == "__main__":

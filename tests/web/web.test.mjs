@@ -32,6 +32,8 @@ import {
   webDir,
 } from './game.mjs';
 import { startServer } from './server.mjs';
+// A climb recorded in the browser, judged by the native world board (its own file; it runs first).
+import './worldboard.test.mjs';
 
 const PLAYER = 'Wén42';
 

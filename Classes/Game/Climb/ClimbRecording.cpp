@@ -49,6 +49,12 @@ bool readClimbLine(const std::string& text, ClimbSetup& setup, std::string& erro
                 return false;
             }
             sensitivity = true;
+        } else if (key == "built") {
+            if (value != "action" && value != "update") {
+                error = "climb: built must be action or update";
+                return false;
+            }
+            setup.builtInAction = value == "action";
         } else if (key == "fade") {
             if (!readFloat(value, setup.fadeSeconds)) {
                 error = "climb: fade must be a number of seconds";
@@ -73,7 +79,8 @@ std::vector<std::string> climbHeaderLines(const ClimbSetup& setup) {
     return {
         "version " + gameVersion(),
         "climb screen=" + std::to_string(setup.screenWidth) + "x" + std::to_string(setup.screenHeight) +
-            " sensitivity=" + exactFloat(setup.sensitivity) + " fade=" + exactFloat(setup.fadeSeconds),
+            " sensitivity=" + exactFloat(setup.sensitivity) + " fade=" + exactFloat(setup.fadeSeconds) +
+            " built=" + (setup.builtInAction ? "action" : "update"),
         "carry " + setup.carry.format(),
     };
 }

@@ -5,7 +5,7 @@
 //
 //   # seed 1766635200
 //   # version 1.0.0+3f2a9c1b7d4e
-//   # climb screen=540x960 sensitivity=40 fade=0.5
+//   # climb screen=540x960 sensitivity=40 fade=0.5 built=update
 //   # carry level1=0001000000101 level2=... items=440401 cursors=0,0,0,0,0 move=RL... little=LR... gravity=0,-0.8
 //   0 tilt 0.12
 //   31 tap 320 700

@@ -9,6 +9,7 @@
 #include "Game/Layers/GameObjectsLayer.h"
 #include "Game/Utils/GameGlobal.h"
 #include "engine/app/Director.h"
+#include "engine/actions/BasicActions.h"
 #include "engine/app/FileUtils.h"
 #include "engine/app/TransitionFade.h"
 #include "engine/platform/null/NullPlatform.h"
@@ -33,11 +34,16 @@ public:
         starter->autorelease();
         return starter;
     }
+    // In the same part of the first frame as the recorded climb's scene was built: an action's callback
+    // or an update.
     void onEnter() override {
         sprig::Node::onEnter();
-        scheduleUpdate();
+        if (setup_.builtInAction) runAction(sprig::CallFunc::create([this] { start(); }));
+        else scheduleUpdate();
     }
-    void update(float) override {
+    void update(float) override { start(); }
+
+    void start() {
         if (started_) return;
         started_ = true;
         sprig::Scene* scene = GameMainLayer::createScene(setup_);
@@ -74,6 +80,7 @@ void ClimbFeed::deliver(std::uint64_t frame) {
 
 ClimbReplayer::ClimbReplayer(const std::string& assets, ClimbLimits limits) : limits_(limits) {
     sprig::Director* director = sprig::Director::getInstance();
+    previousPlatform_ = director->getPlatform();
     director->reset();
     platform_ = std::make_unique<sprig::NullPlatform>();
     director->setPlatform(platform_.get());
@@ -93,7 +100,7 @@ ClimbReplayer::ClimbReplayer(const std::string& assets, ClimbLimits limits) : li
 ClimbReplayer::~ClimbReplayer() {
     sprig::Director* director = sprig::Director::getInstance();
     director->reset();
-    director->setPlatform(nullptr);
+    director->setPlatform(previousPlatform_);
 }
 
 ClimbVerdict ClimbReplayer::replay(const std::string& version, long long seed, const std::string& input) {

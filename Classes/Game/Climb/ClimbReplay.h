@@ -69,6 +69,7 @@ public:
 
 private:
     std::unique_ptr<sprig::Platform> platform_;
+    sprig::Platform* previousPlatform_ = nullptr;  // put back when the replayer goes
     std::unique_ptr<AppDelegate> app_;
     ClimbLimits limits_;
     bool ok_ = false;

@@ -9,6 +9,7 @@
 #include "Game/Layers/GameObjectsLayer.h"
 #include "Game/Utils/GameGlobal.h"
 #include "engine/app/Director.h"
+#include "engine/app/Scheduler.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/KeyValueStore.h"
@@ -196,5 +197,6 @@ ClimbSetup ClimbSetup::forPlayer(float fadeSeconds) {
         s.screenHeight = platform->frameHeight();
     }
     s.fadeSeconds = fadeSeconds;
+    s.builtInAction = sprig::Director::getInstance()->getScheduler()->inSystemTicks();
     return s;
 }

@@ -6,6 +6,10 @@
 // - the screen's shape in pixels: the visible height follows it (640 wide), and with it where the hero
 //   scrolls the world, where boards are removed and where the fall ends the run;
 // - the fade the game scene comes in through: the world starts moving halfway through it;
+// - where in its frame the scene was built: in an action's callback (the tutorial's end, a restart),
+//   before that frame's tilt reading is counted, or in a node's update (the title), after it. The
+//   readings come every 0.1 s counted from when the world switched them on, so this decides on which
+//   ticks a recorded tilt lands;
 // - the carry: what earlier climbs of the same process leave behind for this one. The board-kind and
 //   item decks are reshuffled in place, so their order carries over; the board pools hand their boards
 //   out in turn from cursors that carry over, and a moving board keeps the direction it last moved in.
@@ -43,6 +47,7 @@ struct ClimbSetup {
     int screenWidth = 540;
     int screenHeight = 960;
     float fadeSeconds = 0.5f;
+    bool builtInAction = false;  // built in a frame's system ticks (an action), not in an update
     ClimbCarry carry;  // empty: taken from the process when the game scene is built
 
     // The player's next climb: the clock's seed, the stored sensitivity, the platform's frame, no carry yet.

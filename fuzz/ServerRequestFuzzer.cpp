@@ -1,0 +1,78 @@
+// Any bytes as what a stranger sends the world board: a submission's body, a file's path under the web
+// root. Never a crash; a body is either refused with a reason or read into a submission whose name,
+// cleaned for display, is valid UTF-8 of at most eight characters with nothing a board should not draw;
+// a path either names nothing or a file inside the root (no "..", no symbolic link out of it).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/base/Utf8.h"
+#include "server/Api.h"
+#include "server/DisplayName.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "server request: %s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// A web root with a page, a folder and a link that leads out of it.
+const std::string& webRoot() {
+    static const std::string root = [] {
+        const fs::path base = fs::temp_directory_path() / ("bop42-fuzz-web-" + std::to_string(::getpid()));
+        fs::create_directories(base / "root" / "sub");
+        std::ofstream(base / "root" / "index.html") << "page";
+        std::ofstream(base / "root" / "sub" / "a.js") << "script";
+        std::ofstream(base / "secret.txt") << "secret";
+        std::error_code ec;
+        fs::create_symlink(base / "secret.txt", base / "root" / "link.txt", ec);
+        return fs::canonical(base / "root").string();
+    }();
+    return root;
+}
+
+void checkName(const std::string& raw) {
+    const std::string shown = bop42server::displayName(raw);
+    if (!sprig::utf8::isValid(shown)) fail("a shown name is not UTF-8", shown);
+    if (sprig::utf8::length(shown) > 8) fail("a shown name is longer than eight characters", shown);
+    for (char32_t c : sprig::utf8::decode(shown)) {
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) ||
+            c == 0x2028 || c == 0x2029) {
+            fail("a shown name keeps a character no board should draw", shown);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 3) {
+        case 0: {
+            bop42server::Submission s;
+            std::string reason;
+            if (bop42server::parseSubmission(text, s, reason)) checkName(s.name);
+            else if (reason.empty()) fail("a refusal without a reason", text);
+            break;
+        }
+        case 1: checkName(text); break;
+        default: {
+            std::string path;
+            if (bop42server::resolveWebFile(webRoot(), text, path)) {
+                if (path.compare(0, webRoot().size() + 1, webRoot() + "/") != 0) fail("a path outside the root", path);
+                if (path.find("secret") != std::string::npos) fail("the link out of the root was followed", path);
+            }
+        }
+    }
+    return 0;
+}
