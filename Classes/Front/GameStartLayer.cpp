@@ -147,10 +147,12 @@ void GameStartLayer::initContent() {
         rope->setPosition(w - 91, h);
         addChild(rope, 1);
     }
-    // The world board's sign hangs below the start sign, left of every line from the character to the
-    // start or the settings sign, so a shot at either never touches it first.
-    if (WorldSign* world = WorldSign::create(170, 80, WorldSign::Face::Flag, nullptr)) {
-        world->setPosition(160, h - 635);
+    // The world board's sign stands on two posts in the hill, left of the character and below every line
+    // from the character to the start or the settings sign (on any screen height those lines climb
+    // steeply), so a shot at either never touches it first.
+    constexpr float kWorldSignY = 230;
+    if (WorldSign* world = WorldSign::create(150, -kWorldSignY, WorldSign::Face::Flag, nullptr)) {
+        world->setPosition(100, kWorldSignY);
         addChild(world, 1);
         worldRect_ = world->area();
     }

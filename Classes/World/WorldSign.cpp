@@ -1,6 +1,7 @@
 #include "World/WorldSign.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -31,7 +32,7 @@ bool WorldSign::build(float width, float ropeTop, Face face, std::function<void(
         sprig::Sprite* rope = sprig::Sprite::createWithSpriteFrameName("string.png");
         if (!rope) continue;
         const float length = rope->getContentSize().height;
-        if (length > 0) rope->setScaleY(ropeTop / length);
+        if (length > 0) rope->setScaleY(std::fabs(ropeTop) / length);
         rope->setPosition(x, kHeight * 0.5f + ropeTop * 0.5f);
         addChild(rope, -1);
     }
