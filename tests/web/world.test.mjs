@@ -73,7 +73,7 @@ function settledScore(d) {
 
 test('a climb played in the page is signed and ranked by the server with the native score', async () => {
   // A scripted page starts with an empty store: the tutorial, its climb (signed), then a restart into a
-  // second climb, which ends with the name signed last. Where the dialog and the restart button stand,
+  // second climb, which ends with the name signed last; both go to the board. Where the dialog and the restart button stand,
   // and the second climb's score, come from the native program playing the same input.
   const dialogFrame = 2100;
   const endFrame = 4200;
@@ -103,15 +103,16 @@ test('a climb played in the page is signed and ranked by the server with the nat
     const input = encodeURIComponent(`data:text/plain;charset=utf-8,${encodeURIComponent(script)}`);
     const { page, errors } = await openPhone(context, `${base}/?seed=7&board&frames=${endFrame}&input=${input}`);
     await waitFor(page, 'the end of the scripted climbs', 'window.bop42 && window.bop42.done === true', 240000);
+    // The second climb goes out as the run ends; its answer may come after the page's last frame.
     let climbs = [];
-    for (let i = 0; i < 100 && !climbs.some((c) => c.name === 'Wén'); ++i) {
+    for (let i = 0; i < 100 && climbs.filter((c) => c.name === 'Wén').length < 2; ++i) {
       climbs = await board();
-      if (!climbs.some((c) => c.name === 'Wén')) await new Promise((r) => setTimeout(r, 100));
+      if (climbs.filter((c) => c.name === 'Wén').length < 2) await new Promise((r) => setTimeout(r, 100));
     }
     const mine = climbs.filter((c) => c.name === 'Wén');
-    assert.equal(mine.length, 1, `the board holds the browser's second climb once: ${JSON.stringify(climbs)}`);
-    assert.equal(mine[0].score, score, 'the server scores the browser climb as the native program does');
-    assert.equal(mine[0].rank, 1);
+    const scores = [settledScore(first), score].sort((a, b) => b - a);
+    assert.deepEqual(mine.map((c) => [c.score, c.rank]), [[scores[0], 1], [scores[1], 2]],
+      `the board holds both climbs of the page, scored as the native program scores them: ${JSON.stringify(climbs)}`);
     // A refusal is one of the board's answers (the browser notes every 4xx as a failed load), not a fault.
     assert.deepEqual(errors.filter((e) => !/status of 4\d\d/.test(e)), []);
   } finally {
