@@ -218,6 +218,13 @@ class WorldBoardTest(unittest.TestCase):
         self.assertEqual(self.store_of(watched), self.store_of(before))
         self.assertEqual(self.server.accepted_lines(), 1, "a watched climb is not sent")
 
+        # From the board screen, the arrow keys choose a row and Enter watches it.
+        title, _ = self.play(viewer, "", 30)
+        to_board = tap_at(40, find(title, type="WorldSign")[0])
+        keyed, log = self.play(viewer, to_board + "200 key down\n210 key enter\n", 600, board=self.server.url)
+        self.assertIn("WATCH: Di's climb", log)
+        self.assertTrue(find(keyed, type="Label", content="watching Di"), log)
+
         # The back key ends watching at once, back on the world board.
         back, log = self.play(viewer, "600 key back\n", 700, board=self.server.url, extra=("--watch", climb_id))
         self.assertIn("WATCH: back from Di's climb", log)
