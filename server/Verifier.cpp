@@ -284,20 +284,21 @@ bool Verifier::start() {
 
 bool Verifier::ensureParent() {
     std::lock_guard<std::mutex> lock(startMutex_);
-    int status = 0;
-    if (parent_ > 0 && ::waitpid(parent_, &status, WNOHANG) == 0) return true;  // another climb started it
-    parent_ = -1;
+    pollfd p{control_, POLLIN, 0};
+    if (control_ >= 0 && (::poll(&p, 1, 0) == 0 || (p.revents & (POLLHUP | POLLERR)) == 0)) {
+        return true;  // another climb started it already
+    }
     std::fprintf(stderr, "SERVER: the verifier parent is gone; starting another\n");
     return start();
 }
 
 bool Verifier::parentAlive() {
     std::lock_guard<std::mutex> lock(startMutex_);
-    if (parent_ <= 0) return false;
-    int status = 0;
-    const pid_t r = ::waitpid(parent_, &status, WNOHANG);
-    if (r == parent_) parent_ = -1;  // reaped: stop() must not wait for it
-    return r == 0;
+    if (control_ < 0) return false;
+    // The parent's end of the socket closes as it dies, before the climbs it held are let go: a climb
+    // whose answer never came finds the hang-up already there.
+    pollfd p{control_, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0 || (p.revents & (POLLHUP | POLLERR)) == 0;
 }
 
 Verdict Verifier::verify(const std::string& version, long long seed, const std::string& input) {

@@ -280,6 +280,10 @@ class ClimbsOnPostgres(Climbs):
         self.cluster.run("createdb", "-h", "127.0.0.1", "-p", str(self.cluster.port), "-U", "bop42", name)
         return self.cluster.url.rsplit("/", 1)[0] + "/" + name
 
+    def test_every_accepted_climb_survives_kill_9(self):
+        self.server.stop()
+        kill_during_submissions(self, self.database(), self.climb)
+
     def test_database_stopped_and_started_again(self):
         self.cluster.stop()
         try:
@@ -365,43 +369,46 @@ class Safety(unittest.TestCase):
         self.assertGreaterEqual(int(headers["Retry-After"]), 1)
 
 
+def kill_during_submissions(test, db, climb):
+    """Submissions from four clients; the server is killed with SIGKILL three times while they come in and
+    started again; every climb that was answered "accepted" must then be on the board."""
+    accepted = []
+    for round_ in range(3):
+        server = Server(db, "--submit-burst", "100000", "--submit-rate", "1000000")
+        stop = threading.Event()
+
+        def stream():
+            while not stop.is_set():
+                try:
+                    status, answer, _ = server.request("POST", "/api/climbs", submission(climb))
+                    if status == 200:
+                        accepted.append(answer["id"])
+                except (OSError, http.client.HTTPException):
+                    return
+
+        threads = [threading.Thread(target=stream) for _ in range(4)]
+        for t in threads:
+            t.start()
+        while len(accepted) < 5 * (round_ + 1):
+            time.sleep(0.01)
+        server.stop(signal.SIGKILL)
+        stop.set()
+        for t in threads:
+            t.join()
+    server = Server(db)
+    test.addCleanup(server.stop)
+    for a in accepted:
+        status, _, _ = server.request("GET", "/api/climbs/" + a)
+        test.assertEqual(status, 200, a)
+    test.assertEqual(len(set(accepted)), len(accepted))
+
+
 class Faults(unittest.TestCase):
     def test_every_accepted_climb_survives_kill_9(self):
         tmp = tempfile.mkdtemp(prefix="bop42-server-")
         self.addCleanup(shutil.rmtree, tmp, True)
         climb, _ = Program(tmp).play(os.path.join(HERE, "climb_input.txt"), ["--seed", "7"])
-        db = "sqlite:" + os.path.join(tmp, "board.sqlite")
-        accepted = []
-        for round_ in range(3):
-            server = Server(db, "--submit-burst", "100000", "--submit-rate", "1000000")
-            stop = threading.Event()
-
-            def stream():
-                while not stop.is_set():
-                    try:
-                        status, answer, _ = server.request("POST", "/api/climbs", submission(climb))
-                        if status == 200:
-                            accepted.append(answer["id"])
-                    except (OSError, http.client.HTTPException):
-                        return
-
-            threads = [threading.Thread(target=stream) for _ in range(4)]
-            for t in threads:
-                t.start()
-            while len(accepted) < 5 * (round_ + 1):
-                time.sleep(0.01)
-            server.stop(signal.SIGKILL)
-            stop.set()
-            for t in threads:
-                t.join()
-        server = Server(db)
-        self.addCleanup(server.stop)
-        on_board = set()
-        for a in accepted:
-            status, _, _ = server.request("GET", "/api/climbs/" + a)
-            self.assertEqual(status, 200, a)
-            on_board.add(a)
-        self.assertEqual(len(on_board), len(accepted))
+        kill_during_submissions(self, "sqlite:" + os.path.join(tmp, "board.sqlite"), climb)
 
     def test_a_climb_that_never_ends_is_stopped_by_its_caps(self):
         tmp = tempfile.mkdtemp(prefix="bop42-server-")
