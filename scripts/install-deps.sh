@@ -14,6 +14,8 @@ packages=(
   librsvg2-bin sox
   libboost-dev nlohmann-json3-dev libpqxx-dev postgresql wrk
 )
+# The world board: the desktop sends climbs with libcurl; the game reads the answers with nlohmann-json.
+packages+=(libcurl4-openssl-dev nlohmann-json3-dev)
 # The web build's tests run under Node; a Node from elsewhere (with its own npm) is kept as it is.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 missing=()

@@ -1,5 +1,7 @@
 #include "App/AppDelegate.h"
 
+#include <utility>
+
 #include "App/AppAssets.h"
 #include "App/AppCommon.h"
 #include "App/AppSharedData.h"
@@ -8,6 +10,9 @@
 #include "Game/Climb/ClimbReplay.h"
 #include "Game/Utils/GameGlobal.h"
 #include "Front/GameStartLayer.h"
+#include "World/ClimbCapture.h"
+#include "World/WatchClimb.h"
+#include "World/WorldService.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/audio/AudioEngine.h"
@@ -20,7 +25,11 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::AppDelegate(const ClimbSetup& climb) : climb_(climb) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    AppSharedData* shared = AppSharedData::getInstance();
+    if (shared->getWorld() == world_.get()) shared->setWorld(nullptr);
+    if (shared->getClimbCapture() == climbCapture_.get()) shared->setClimbCapture(nullptr);
+}
 
 bool AppDelegate::prepare() {
     sprig::Director* director = sprig::Director::getInstance();
@@ -49,9 +58,12 @@ bool AppDelegate::prepareClimbs() {
 bool AppDelegate::applicationDidFinishLaunching() {
     sprig::Director* director = sprig::Director::getInstance();
     if (!climb_) {
+        startWorld();
         if (prepare()) director->runWithScene(GameStartLayer::createScene());
+        if (!watchOnLaunch_.empty()) WatchClimb::watchById(watchOnLaunch_, [](const std::string&) {});
         return true;
     }
+    // A single climb (played again to judge it, or the program's --climb) records and sends nothing.
     if (!prepareClimbs()) return true;
     if (climb_->carry.empty()) {
         *climb_ = ClimbSetup::forPlayer(climb_->fadeSeconds);
@@ -59,6 +71,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->runWithScene(createClimbStage(*climb_));
     return true;
+}
+
+void AppDelegate::startWorld() {
+    AppSharedData* shared = AppSharedData::getInstance();
+    world_ = std::make_unique<WorldService>(worldBoard_, sprig::Director::getInstance()->getPlatform());
+    shared->setWorld(world_.get());
+    // Climbs that could not be sent before go out now, while the title plays.
+    world_->sendUnsent();
+    // Every climb is recorded from its first frame, so the one that ends can be sent.
+    climbCapture_.reset();
+    climbCapture_ = std::make_unique<ClimbCapture>();
+    shared->setClimbCapture(climbCapture_.get());
 }
 
 std::vector<std::string> AppDelegate::recordingHeader() {

@@ -1,11 +1,16 @@
 #pragma once
 // The application object the engine drives: launch, background and foreground.
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Climb/ClimbSetup.h"
 #include "engine/app/Application.h"
+
+class ClimbCapture;
+class WorldService;
 
 class AppDelegate : public sprig::Application {
 public:
@@ -27,8 +32,21 @@ public:
     // prepare() and what a climb needs before its scene: the game's atlases and the filled pools.
     static bool prepareClimbs();
 
+    // The score server's address ("" for the page's own server); none (the default): the world board is
+    // off. Set before launch; a single climb (a replay) never talks to the board.
+    void setWorldBoard(std::optional<std::string> address) { worldBoard_ = std::move(address); }
+    // A climb of the world board (its id) to watch as soon as the title is up: a shared link.
+    void setWatchOnLaunch(std::string id) { watchOnLaunch_ = std::move(id); }
+
 private:
+    // The world board and the recorder of the player's climbs, for a launch into the title.
+    void startWorld();
+
     std::optional<ClimbSetup> climb_;
+    std::optional<std::string> worldBoard_;
+    std::string watchOnLaunch_;
+    std::unique_ptr<WorldService> world_;
+    std::unique_ptr<ClimbCapture> climbCapture_;
 };
 
 // The Android start hook: the engine's Java activity calls it once, before the engine starts. It writes

@@ -41,6 +41,18 @@ constexpr LocalText kTexts[] = {
     {"HowToPlay3", "Tap the wing to fly!", "点击翅膀道具飞翔吧!"},
     {"HowToPlay4", "Good, game will start", "非常好!游戏正式开始"},
     {"HowToPlay5", "Good, Show next Tip", "非常好!进入下个教学。"},
+    // The world board. {rank}, {total}, {name} and {reason} are filled in where the line is shown.
+    {"worldBoardLabel", "World Board", "世界排行榜"},
+    {"worldSendLabel", "Send climbs", "上传成绩"},
+    {"worldRankLine", "#{rank} of {total} in the world", "世界第{rank}名(共{total}次)"},
+    {"worldRankOnlyLine", "#{rank} in the world", "世界第{rank}名"},
+    {"worldRefusedLine", "The world board did not take it", "世界排行榜未收录"},
+    {"worldUnreachableLabel", "The world board cannot be reached", "无法连接世界排行榜"},
+    {"worldLoadingLabel", "Asking the world board...", "正在读取世界排行榜..."},
+    {"worldEmptyLabel", "No climbs on the board yet", "排行榜上还没有成绩"},
+    {"worldMineLabel", "Your climb", "你的成绩"},
+    {"watchingLabel", "watching {name}", "正在观看 {name}"},
+    {"watchFailedLabel", "This climb cannot be watched", "无法观看这次攀登"},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "Game/Utils/GameUtils.h"
 #include "QoCCUtility/QoCCResourceString.h"
 #include "QoCCUtility/QoCCUtility.h"
+#include "World/WorldSwitchRow.h"
 #include "engine/actions/BasicActions.h"
 #include "engine/app/Director.h"
 #include "engine/app/TransitionFade.h"
@@ -288,6 +289,11 @@ void GameSettingLayer::initMenu() {
     menu->setPosition(w * 0.5f, h * 0.5f - 90);
     addChild(menu);
 
+    // The world board's switch shares the back arrow's strip, on its left.
+    if (WorldSwitchRow* world = WorldSwitchRow::create()) {
+        world->setPosition(w * 0.5f - 20, h * 0.5f - 276);
+        addChild(world, 0, WorldSwitchRow::kTag);
+    }
     if (sprig::Sprite* back = sprig::Sprite::createWithSpriteFrameName("settingBack.png")) {
         sprig::MenuItem* item = sprig::MenuItemSprite::create(back, back, [this](sprig::Ref* s) { backTitleCallBack(s); });
         sprig::Menu* backMenu = sprig::Menu::create({item});
@@ -308,6 +314,7 @@ void GameSettingLayer::refleshLabes() {
     for (const Caption& caption : captions) {
         if (caption.label) caption.label->setString(localText(caption.key));
     }
+    if (auto* world = dynamic_cast<WorldSwitchRow*>(getChildByTag(WorldSwitchRow::kTag))) world->refreshCaption();
 }
 
 void GameSettingLayer::musicCallBack(sprig::Ref*) {

@@ -15,6 +15,8 @@
 #include "Game/Utils/GameSound.h"
 #include "Game/Utils/GameUtils.h"
 #include "QoCCUtility/QoCCResourceString.h"
+#include "World/WorldBoardLayer.h"
+#include "World/WorldSign.h"
 #include "QoCCUtility/QoCCUtility.h"
 #include "engine/actions/BasicActions.h"
 #include "engine/app/Director.h"
@@ -146,6 +148,15 @@ void GameStartLayer::initContent() {
         rope->setPosition(w - 91, h);
         addChild(rope, 1);
     }
+    // The world board's sign stands on two posts in the hill, left of the character and below every line
+    // from the character to the start or the settings sign (on any screen height those lines climb
+    // steeply), so a shot at either never touches it first.
+    constexpr float kWorldSignY = 230;
+    if (WorldSign* world = WorldSign::create(150, -kWorldSignY, WorldSign::Face::Flag, nullptr)) {
+        world->setPosition(100, kWorldSignY);
+        addChild(world, 1);
+        worldRect_ = world->area();
+    }
     if (sprig::Sprite* settings = sprig::Sprite::createWithSpriteFrameName("settingsTitle.png")) {
         settings->setPosition(w - 91, h - 103);
         addChild(settings, 1);
@@ -234,6 +245,10 @@ void GameStartLayer::update(float) {
         targetReached_ = true;
         mouth_->stopAllActions();
         goSettings(nullptr);
+    } else if (hit.intersectsRect(worldRect_)) {
+        targetReached_ = true;
+        mouth_->stopAllActions();
+        goWorldBoard();
     }
 }
 
@@ -257,6 +272,11 @@ void GameStartLayer::goSettings(sprig::Ref*) {
         sprig::Director::getInstance()->replaceScene(
             sprig::TransitionFade::create(0.5f, GameSettingLayer::createScene()));
     });
+}
+
+void GameStartLayer::goWorldBoard() {
+    GameSound::playEffect("button.wav");
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, WorldBoardLayer::createScene()));
 }
 
 void GameStartLayer::onKeyReleased(sprig::KeyCode key, sprig::Event*) {

@@ -43,6 +43,7 @@ public:
     // Leave for the tutorial or the game (by "ShowTipKey"), or for the settings; the sender is not used.
     void startGame(sprig::Ref* sender);
     void goSettings(sprig::Ref* sender);
+    void goWorldBoard();
 
     const sprig::RefVector<TitleSprite>& getTitleSprites() const { return titleSprites_; }
     sprig::Sprite* getStartSign() const { return startSign_; }
@@ -52,6 +53,7 @@ public:
     bool getMouthIsOut() const { return mouthIsOut_; }
     const sprig::Rect& getStartRect() const { return startRect_; }
     const sprig::Rect& getSettingsRect() const { return settingsRect_; }
+    const sprig::Rect& getWorldRect() const { return worldRect_; }
     bool getTargetReached() const { return targetReached_; }
 
     GameStartLayer() = default;
@@ -66,5 +68,6 @@ private:
     bool mouthIsOut_ = false;
     sprig::Rect startRect_;
     sprig::Rect settingsRect_;
+    sprig::Rect worldRect_;
     bool targetReached_ = false;
 };

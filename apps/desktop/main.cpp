@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct ProgramMode {
     bool demo = false;
     bool climb = false;
     bool version = false;
+    std::optional<std::string> board;  // --board: the world board's score server
+    std::string watch;                 // --watch: a climb of the board to watch at once
 };
 
 #if BOP42_HAS_GAME
@@ -72,7 +75,12 @@ bool climbSetupFor(sprig::RunOptions& options, ClimbSetup& setup, std::string& e
 std::unique_ptr<sprig::Application> createApplication(const ProgramMode& mode, const ClimbSetupArg& climb) {
 #if BOP42_HAS_GAME
     if (mode.climb) return std::make_unique<AppDelegate>(climb);
-    if (!mode.demo) return std::make_unique<AppDelegate>();
+    if (!mode.demo) {
+        auto game = std::make_unique<AppDelegate>();
+        game->setWorldBoard(mode.board);
+        if (!mode.watch.empty()) game->setWatchOnLaunch(mode.watch);
+        return game;
+    }
 #endif
     (void)mode;
     (void)climb;
@@ -92,18 +100,40 @@ void keepPictureBuffersInTheHeap() {
 #endif
 }
 
+// An http or https address; anything else would be sent nowhere sensible.
+bool isBoardAddress(const std::string& url) {
+    return (url.rfind("http://", 0) == 0 && url.size() > 7) || (url.rfind("https://", 0) == 0 && url.size() > 8);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     keepPictureBuffersInTheHeap();
-    // --demo, --climb and --version belong to this program, not to the runner: take them out first.
+    // --demo, --climb, --version and --board belong to this program, not to the runner: take them out first.
     std::vector<const char*> args;
     ProgramMode mode;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::strcmp(argv[i], "--demo") == 0) mode.demo = true;
-        else if (i > 0 && std::strcmp(argv[i], "--climb") == 0) mode.climb = true;
-        else if (i > 0 && std::strcmp(argv[i], "--version") == 0) mode.version = true;
-        else args.push_back(argv[i]);
+        if (i > 0 && std::strcmp(argv[i], "--demo") == 0) {
+            mode.demo = true;
+        } else if (i > 0 && std::strcmp(argv[i], "--climb") == 0) {
+            mode.climb = true;
+        } else if (i > 0 && std::strcmp(argv[i], "--version") == 0) {
+            mode.version = true;
+        } else if (i > 0 && std::strcmp(argv[i], "--board") == 0) {
+            if (i + 1 >= argc || !isBoardAddress(argv[i + 1])) {
+                std::fprintf(stderr, "bop42: --board needs the score server's address, http://HOST[:PORT] (see --help)\n");
+                return 2;
+            }
+            mode.board = argv[++i];
+        } else if (i > 0 && std::strcmp(argv[i], "--watch") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "bop42: --watch needs a climb's id on the world board (see --help)\n");
+                return 2;
+            }
+            mode.watch = argv[++i];
+        } else {
+            args.push_back(argv[i]);
+        }
     }
     if (mode.version) {
 #if BOP42_HAS_GAME
@@ -129,6 +159,8 @@ int main(int argc, char** argv) {
                    "                           recording: that climb again)\n",
                    stdout);
         std::fputs("  --version                print the game's version and stop\n", stdout);
+        std::fputs("  --board URL              the world board's score server (off when not given)\n", stdout);
+        std::fputs("  --watch ID               watch that climb of the world board at once (with --board)\n", stdout);
         return 0;
     }
     ClimbSetupArg climb;

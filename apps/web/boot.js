@@ -1,7 +1,8 @@
 // Starts the game on the page: the canvas sized to the window in the phone's shape, the program and the
 // title's files downloaded (with a progress bar, and a retry button when a download fails), the saved
 // files brought in from the browser's storage, the address's query turned into the program's command
-// line (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH, ?climb, ?record), then main.
+// line (?seed=N, ?frames=N, ?input=<url of an input script>, ?size=WxH, ?climb, ?record, ?watch=<a climb's
+// id on the world board>, ?board[=URL]), then main.
 // The rest of the packed Resources/ comes in while the player looks at the title (see Assets below).
 // window.bop42 is what tests read: the frame count, the run's dump (the JSON --dump writes), whether
 // the saves have reached the browser's storage, the log, the downloads.
@@ -291,6 +292,10 @@
     place();
     var args = ['--assets', '/Resources', '--size', frame.w + 'x' + frame.h];
     if (query.has('seed')) args.push('--seed', query.get('seed'));
+    if (query.has('watch')) args.push('--watch', query.get('watch'));
+    // The world board is the page's own server. A scripted run, like a native headless one, leaves it off
+    // unless asked (?board, or ?board=URL for another).
+    if (!scripted || query.has('board')) args.push('--board', query.get('board') || location.origin);
     if (query.has('frames')) args.push('--frames', query.get('frames'));
     // One climb straight away, recorded where the page can read it back (Module.FS, '/record.txt').
     if (query.has('climb')) args.push('--climb');

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,11 +94,16 @@ int main(int argc, char** argv) {
     auto* run = new WebRun;
     std::string error;
     const sprig::AppIdentity identity = programIdentity();
-    // --climb (the page's ?climb) belongs to the game, not to the runner: one climb straight away.
+    // --climb (the page's ?climb: one climb straight away), --watch ID (?watch=ID: a shared link opens that
+    // climb at once) and --board URL (the page's own server, from boot.js) belong to the game.
     std::vector<char*> args;
     bool climb = false;
+    std::string watch;
+    std::optional<std::string> board;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && std::strcmp(argv[i], "--climb") == 0) climb = true;
+        else if (i > 0 && std::strcmp(argv[i], "--watch") == 0 && i + 1 < argc) watch = argv[++i];
+        else if (i > 0 && std::strcmp(argv[i], "--board") == 0 && i + 1 < argc) board = argv[++i];
         else args.push_back(argv[i]);
     }
     const bool parsed = sprig::parseRunOptions(static_cast<int>(args.size()), args.data(), run->options, error);
@@ -119,6 +125,9 @@ int main(int argc, char** argv) {
     }
     registerDesktopBridge(run->platform.get());
     run->app = climb ? std::make_unique<AppDelegate>(ClimbSetup{}) : std::make_unique<AppDelegate>();
+    // A single climb never talks to the board (AppDelegate leaves it off), the title's game does.
+    run->app->setWorldBoard(board);
+    if (!watch.empty()) run->app->setWatchOnLaunch(watch);
     run->session = std::make_unique<sprig::RunSession>(*run->app, *run->platform, run->options);
     EM_ASM({ if (Module['onRunStarted']) Module['onRunStarted']($0); }, run);
     const int started = run->session->start();

@@ -153,6 +153,12 @@ void Director::setTextInputReceiver(TextInputReceiver* receiver) {
 }
 
 void Director::handleInput(const InputEvent& event) {
+    if (inputGate_ && !insideGate_) {
+        insideGate_ = true;
+        const bool pass = inputGate_(event);
+        insideGate_ = false;
+        if (!pass) return;
+    }
     switch (event.type) {
         case InputType::TouchDown:
             eventDispatcher_->dispatchTouchBegan(runningScene_, Vec2(event.x, event.y));
@@ -202,6 +208,9 @@ void Director::handleInput(const InputEvent& event) {
 
 void Director::stepFrame(bool draw) {
     if (animating_) {
+        // Answers from the network arrive between frames, like input events.
+        if (platform_ && platform_->http()) platform_->http()->deliver();
+        if (frameStartHook_) frameStartHook_();
         applyNextScene();
         const float dt = static_cast<float>(animationInterval_);
         scheduler_->update(dt);
@@ -231,6 +240,8 @@ void Director::reset() {
     }
     endRunningScene();
     eventDispatcher_->cancelTouch();
+    inputGate_ = nullptr;
+    frameStartHook_ = nullptr;
     accelerometerEnabled_ = false;
     accelerometerElapsed_ = 0;
     acceleration_ = Acceleration();

@@ -3,8 +3,10 @@
 // frame interval, then input has already been delivered, the scheduler and actions run, the next scene
 // (if one was asked for) takes over, the frame is drawn when someone wants pixels, and the autorelease
 // pool is drained.
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/View.h"
@@ -75,6 +77,14 @@ public:
 
     // Input for the coming frame, in engine terms.
     void handleInput(const InputEvent& event);
+    // Sees every event handed to handleInput before anything else does (a recording of the run, a replay
+    // that stands in for the player); an event it answers false to goes no further. Null: none. The
+    // gate may call handleInput itself (a replay's own events); those pass it by.
+    using InputGate = std::function<bool(const InputEvent& event)>;
+    void setInputGate(InputGate gate) { inputGate_ = std::move(gate); }
+    // Called as each frame begins to step, before its scheduled work: where a replay hands over the
+    // frame's recorded events, exactly where a script's would be delivered. Null: none.
+    void setFrameStartHook(std::function<void()> hook) { frameStartHook_ = std::move(hook); }
     // One fixed step of game time; draws into the render list when `draw` is set.
     void stepFrame(bool draw);
     const RenderList& getRenderList() const { return renderList_; }
@@ -128,6 +138,9 @@ private:
     bool ending_ = false;
     bool animating_ = true;
     std::uint64_t totalFrames_ = 0;
+    InputGate inputGate_;
+    bool insideGate_ = false;
+    std::function<void()> frameStartHook_;
     double elapsedTime_ = 0;
     bool accelerometerEnabled_ = false;
     float accelerometerInterval_ = 0.1f;

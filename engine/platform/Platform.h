@@ -11,6 +11,7 @@
 
 #include "engine/base/Image.h"
 #include "engine/math/Color.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/RenderList.h"
 
 namespace sprig {
@@ -135,6 +136,9 @@ public:
     // asking for one still missing starts its download. -1 for a file the platform does not bring in
     // pieces, which is every file where the asset root is on disk.
     virtual float assetArrival(const std::string& fullPath) { (void)fullPath; return -1; }
+
+    // Requests to web services, or null where the platform has no network.
+    virtual HttpClient* http() { return nullptr; }
 
     // Real time in seconds (monotonic), used only to pace a window run; headless runs never read it.
     virtual double nowSeconds() = 0;

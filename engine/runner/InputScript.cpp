@@ -384,7 +384,7 @@ bool InputRecorder::open(const std::string& file, long long seed, std::string& e
     writeErrno_ = 0;
     std::setvbuf(file_, nullptr, _IOLBF, 0);  // a run that crashes still leaves its input behind
     if (std::fprintf(file_, "# seed %lld\n", seed) < 0) noteFailure();
-    tiltKnown_ = false;
+    filter_.reset();
     return true;
 }
 
@@ -399,15 +399,19 @@ void InputRecorder::noteFailure() {
     if (writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
 }
 
-void InputRecorder::record(std::uint64_t frame, const InputEvent& event) {
-    if (!file_ || writeErrno_ != 0) return;
-    // A key is one line at its release, except a steering key, whose press and release both count.
-    if (event.type == InputType::KeyDown && !KeyboardTilt::steers(event.key)) return;
+bool RecordedInputFilter::keeps(const InputEvent& event) {
+    if (event.type == InputType::KeyDown && !KeyboardTilt::steers(event.key)) return false;
     if (event.type == InputType::Tilt) {
-        if (tiltKnown_ && event.ax == lastTilt_) return;
+        if (tiltKnown_ && event.ax == lastTilt_) return false;
         tiltKnown_ = true;
         lastTilt_ = event.ax;
     }
+    return true;
+}
+
+void InputRecorder::record(std::uint64_t frame, const InputEvent& event) {
+    if (!file_ || writeErrno_ != 0) return;
+    if (!filter_.keeps(event)) return;
     const std::string line = formatInputLine(frame, event);
     if (line.empty()) return;
     if (std::fputs(line.c_str(), file_) == EOF || std::fputc('\n', file_) == EOF) noteFailure();

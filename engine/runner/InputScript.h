@@ -35,6 +35,19 @@ bool loadInputScript(const std::string& file, std::vector<ScriptedEvent>& out, s
 // One event as a script line (no newline), or "" for an event the format has no words for.
 std::string formatInputLine(std::uint64_t frame, const InputEvent& event);
 
+// What a recording keeps of a run's input: a key once, at its release (a steering key at its press and
+// at its release, since the time it is held is the tilt), and a tilt only when its reading changed.
+class RecordedInputFilter {
+public:
+    bool keeps(const InputEvent& event);
+    // Forgets the last tilt: the next one is kept whatever it reads.
+    void reset() { tiltKnown_ = false; }
+
+private:
+    bool tiltKnown_ = false;
+    float lastTilt_ = 0;
+};
+
 // Writes every input event of a run, in the script format, with "# seed N" first.
 class InputRecorder {
 public:
@@ -61,8 +74,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string name_;
     int writeErrno_ = 0;  // the first failed write's reason; nothing more is written after it
-    bool tiltKnown_ = false;
-    float lastTilt_ = 0;
+    RecordedInputFilter filter_;
 };
 
 }  // namespace sprig

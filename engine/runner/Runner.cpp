@@ -22,6 +22,9 @@
 namespace sprig {
 namespace {
 
+// How long the end of a run waits for requests under way.
+constexpr double kHttpSettleSeconds = 10.0;
+
 // Puts the process-wide engine state back as it was before the run (the program exits anyway; tests
 // go on with their own platform and paths).
 class EngineStateGuard {
@@ -225,6 +228,9 @@ public:
         // An output that could not be written turns a clean end into kExitOutputError.
         bool outputFailed = recordFailed_ || (launched_ && loop_.screenshotFailed());
         if (status == kExitOk && !director_->isEnding()) director_->end();  // lets the game save what it must
+        // Answers still on their way (a climb being sent as the run ends) land before the store is
+        // folded, so a headless run leaves the same store whatever the network's speed.
+        if (launched_ && platform_.http()) platform_.http()->settle(kHttpSettleSeconds);
         KeyValueStore::getInstance().finishWrites();
         std::string error;
         if (!options_.dumpFile.empty()) {

@@ -33,6 +33,13 @@ export function contentType(file) {
 export function startServer(root, port = 0, files = {}) {
   const base = path.resolve(root);
   const server = http.createServer(async (req, res) => {
+    // No world board here: every request for one gets "204 No Content", which the game takes for a board
+    // it cannot reach (climbs stay queued) and the browser does not report as a failed load.
+    if (req.url.startsWith('/api/')) {
+      req.resume();
+      res.writeHead(204).end();
+      return;
+    }
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;

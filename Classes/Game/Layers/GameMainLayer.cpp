@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/AppSharedData.h"
 #include "Game/Layers/GameBackGroundLayer.h"
 #include "Game/Layers/GameControlLayer.h"
 #include "Game/Layers/GameObjectsLayer.h"
@@ -9,6 +10,7 @@
 #include "Game/Utils/GameAtlases.h"
 #include "Game/Utils/GameGlobal.h"
 #include "Game/Utils/GameSound.h"
+#include "World/ClimbCapture.h"
 #include "QoCCUtility/QoCCUtility.h"
 #include "engine/app/Director.h"
 #include "engine/app/TransitionFade.h"
@@ -58,6 +60,8 @@ GameMainLayer::~GameMainLayer() {
 
 bool GameMainLayer::init() {
     if (!sprig::Layer::init()) return false;
+    // The climb's recording starts with its scene.
+    if (ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture()) capture->climbBegins();
 
     GameGlobal* global = Singleton<GameGlobal>::instance();
     global->mainLayer = this;

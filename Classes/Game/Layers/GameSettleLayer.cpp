@@ -15,6 +15,10 @@
 #include "Game/Utils/PlayerName.h"
 #include "QoCCUtility/QoCCResourceString.h"
 #include "QoCCUtility/QoCCUtility.h"
+#include "App/AppSharedData.h"
+#include "World/ClimbCapture.h"
+#include "World/SettleWorld.h"
+#include "World/WorldBoardLayer.h"
 #include "engine/actions/BasicActions.h"
 #include "engine/app/Director.h"
 #include "engine/app/NotificationCenter.h"
@@ -68,8 +72,11 @@ bool GameSettleLayer::init() {
     initBottomMenu();
 
     const int lastScore = sprig::KeyValueStore::getInstance().getIntegerForKey("LastScoreKey", 0);
-    qualifies_ = TotalScore > lastScore;
-    newBest_ = TotalScore > sprig::KeyValueStore::getInstance().getIntegerForKey("FirstScoreKey", 0);
+    // A climb being watched is someone else's: nothing is signed, saved or sent for it.
+    ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture();
+    const bool watching = capture && capture->watching();
+    qualifies_ = !watching && TotalScore > lastScore;
+    newBest_ = !watching && TotalScore > sprig::KeyValueStore::getInstance().getIntegerForKey("FirstScoreKey", 0);
     if (qualifies_) {
         auto* popIn = sprig::Sequence::create(
             {sprig::DelayTime::create(0.6f), sprig::CallFunc::create([this] { initSignDialog(); })});
@@ -79,6 +86,10 @@ bool GameSettleLayer::init() {
 
     initScoreDetail();
     initScoreBoard();
+    // A score that signs nothing goes to the world board at once, with the name signed last.
+    const std::string lastName = sprig::KeyValueStore::getInstance().getStringForKey("LastPlayerNameKey", "");
+    if (!watching) world_ = SettleWorld::create(!qualifies_, lastName, [this] { worldBoardCallback(); });
+    if (world_) addChild(world_, 1, SettleWorld::kTag);
 
     if (qo::QoCCUtility::isAndroid()) {
         auto* keys = sprig::EventListenerKeyboard::create();
@@ -242,7 +253,10 @@ void GameSettleLayer::initScoreDetail() {
 void GameSettleLayer::initSignDialog() {
     signDialog_ = SignDialog::create();
     if (!signDialog_) return;
-    signDialog_->setOnSigned([this] { initScoreDetail(); });
+    signDialog_->setOnSigned([this](const std::string& name) {
+        initScoreDetail();
+        climbSigned(name);
+    });
     addChild(signDialog_, kSignDialogZOrder);
     signDialog_->setScale(2);
     signDialog_->runAction(
@@ -255,6 +269,7 @@ bool GameSettleLayer::saveScoreBeforeDialog() {
     sprig::log("save best score");
     Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
     qualifies_ = false;
+    climbSigned("");
     return true;
 }
 
@@ -264,6 +279,7 @@ void GameSettleLayer::saveUnsignedScore() {
     Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
     // The score is in: a hidden dialog means signed, so nothing enters it a second time.
     signDialog_->setVisible(false);
+    climbSigned("");
 }
 
 void GameSettleLayer::saveScoreBeforeQuit() {
@@ -290,6 +306,15 @@ void GameSettleLayer::restartCallback(sprig::Ref*) {
 void GameSettleLayer::backMenuCallback(sprig::Ref*) {
     if (!beginLeaving()) return;
     sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, GameStartLayer::createScene()));
+}
+
+void GameSettleLayer::worldBoardCallback() {
+    if (!beginLeaving()) return;
+    sprig::Director::getInstance()->replaceScene(sprig::TransitionFade::create(0.5f, WorldBoardLayer::createScene()));
+}
+
+void GameSettleLayer::climbSigned(const std::string& name) {
+    if (world_) world_->climbSigned(name);
 }
 
 void GameSettleLayer::onKeyReleased(sprig::KeyCode key, sprig::Event* event) {

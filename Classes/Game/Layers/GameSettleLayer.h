@@ -4,6 +4,7 @@
 // 0.6 s after opening. A score that qualified is never thrown away: leaving through either button
 // enters it with an empty name, before the dialog has popped in as well as while it is shown; quitting
 // the application enters it with the name in the dialog's field (empty before the dialog exists).
+#include <string>
 #include <vector>
 
 #include "engine/scene/Layer.h"
@@ -13,6 +14,7 @@ class Ref;
 }
 
 class EndGameMenuLayer;
+class SettleWorld;
 class SignDialog;
 
 class GameSettleLayer : public sprig::Layer {
@@ -31,6 +33,10 @@ public:
 
     void restartCallback(sprig::Ref* sender);
     void backMenuCallback(sprig::Ref* sender);
+    // The world board's sign: leaves as the buttons do, for the world board screen.
+    void worldBoardCallback();
+    // The name the climb goes to the world board with is known (the name dialog has signed).
+    void climbSigned(const std::string& name);
 
     // Null until the dialog has popped in.
     SignDialog* getSignDialog() const { return signDialog_; }
@@ -62,6 +68,7 @@ private:
     bool beginLeaving();
 
     SignDialog* signDialog_ = nullptr;       // child of this layer once created
+    SettleWorld* world_ = nullptr;           // child of this layer
     std::vector<sprig::Node*> boardNodes_;   // children added by the last initScoreDetail()
     void addBestScoreLabel(const sprig::Vec2& scoreAt);
 

@@ -102,7 +102,7 @@ void SignDialog::sign() {
         store.setStringForKey(kLastPlayerNameKey, name);
         Singleton<GameGlobal>::instance()->saveScore(score, name);
     });
-    if (onSigned_) onSigned_();
+    if (onSigned_) onSigned_(name);
     setVisible(false);
 }
 

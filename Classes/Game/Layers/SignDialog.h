@@ -38,7 +38,7 @@ public:
 
     sprig::EditBox* getEditBox() const { return editBox_; }
     // Called once the name and the score are stored.
-    void setOnSigned(std::function<void()> onSigned) { onSigned_ = std::move(onSigned); }
+    void setOnSigned(std::function<void(const std::string& name)> onSigned) { onSigned_ = std::move(onSigned); }
 
     SignDialog() = default;
 
@@ -47,5 +47,5 @@ private:
     void sign();
 
     sprig::EditBox* editBox_ = nullptr;  // child of the dialog
-    std::function<void()> onSigned_;
+    std::function<void(const std::string& name)> onSigned_;
 };

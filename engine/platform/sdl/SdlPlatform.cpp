@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/common/FrameSize.h"
+#include "engine/platform/curl/CurlHttpClient.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlHangUp.h"
 #include "engine/platform/sdl/SdlInput.h"
@@ -199,6 +200,11 @@ public:
         }
     }
 
+    HttpClient* http() override {
+        if (!http_) http_ = createCurlHttpClient(options_.headless);
+        return http_.get();
+    }
+
     double nowSeconds() override {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
@@ -220,6 +226,7 @@ private:
     RenderList last_;
     float designWidth_ = 0, designHeight_ = 0;
     bool rendered_ = false;
+    std::unique_ptr<HttpClient> http_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/platform/common/FrameSize.h"
 #include "engine/platform/common/TextLayout.h"
 #include "engine/platform/web/WebAudio.h"
+#include "engine/platform/web/WebHttp.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebRenderer.h"
 
@@ -150,6 +151,7 @@ public:
     }
 
     float assetArrival(const std::string& fullPath) override { return sprig_web_asset_arrival(fullPath.c_str()); }
+    HttpClient* http() override { return http_.get(); }
 
     double nowSeconds() override { return emscripten_get_now() / 1000.0; }
     // The page cannot sleep: its frames come from the browser.
@@ -159,6 +161,7 @@ private:
     WebPlatformOptions options_;
     WebRenderer renderer_;
     WebAudio audio_;
+    std::unique_ptr<HttpClient> http_ = createWebHttpClient();
     float designWidth_ = 0, designHeight_ = 0;
     KeyboardKeys keys_;
 };

@@ -1,0 +1,44 @@
+#pragma once
+// The world board's part of the settlement screen: the climb that just ended is sent once its name is
+// known, the answer's line ("#123 of 4,567 in the world") appears under the score when it comes, and a
+// sign leads to the world board. The screen never waits for the answer.
+#include <functional>
+#include <string>
+
+#include "World/WorldClimb.h"
+#include "engine/scene/Node.h"
+
+namespace sprig {
+class Label;
+}
+class WorldSign;
+
+class SettleWorld : public sprig::Node {
+public:
+    static constexpr int kTag = 2102;
+
+    // Takes the climb's recording off the recorder; `sendNow`: its name is already known (`name`), as
+    // for a score that signs nothing. `openBoard` runs when the sign is tapped.
+    static SettleWorld* create(bool sendNow, const std::string& name, std::function<void()> openBoard);
+    ~SettleWorld() override;
+
+    // The climb's name is known (signed, entered unsigned, or quitting with the field's text): it is
+    // sent, once.
+    void climbSigned(const std::string& name);
+
+    sprig::Label* getRankLine() const { return rankLine_; }
+    WorldSign* getSign() const { return sign_; }
+    bool getSent() const { return sent_; }
+    const Climb& getClimb() const { return climb_; }
+
+private:
+    bool build(bool sendNow, const std::string& name, std::function<void()> openBoard);
+    void answered(const std::string& key, const ClimbAnswer& answer);
+
+    Climb climb_;
+    bool hasClimb_ = false;
+    bool sent_ = false;
+    int listenToken_ = 0;
+    sprig::Label* rankLine_ = nullptr;
+    WorldSign* sign_ = nullptr;
+};
