@@ -3,13 +3,16 @@
 // Each case opens a fresh profile in a browser that, like a phone's, starts sound only after an
 // activation, and reads the page without giving it one (phone.mjs).
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { webDir } from './game.mjs';
+import { nativeRun, repoRoot, webDir } from './game.mjs';
 import { findIn, launchPhoneBrowser, PHONES, phoneContext, Player } from './phone.mjs';
 import { startServer } from './server.mjs';
+
+const worldScript = path.join(repoRoot, 'tests/e2e/scripts/world_tilt.txt');
 
 let browser;
 let served;
@@ -228,5 +231,117 @@ describe('the browser\'s storage', () => {
       await player.waitForScene('HelpLayer1');
       assert.deepEqual(player.errors, []);
     }, { before: STORAGE_BLOCKED });
+  });
+});
+
+// Focus given to the page's text input, and whether it came inside a tap's own handler (between the
+// window's capturing and bubbling pointerup listeners, around the canvas's).
+const FOCUS_PROBE = () => {
+  window.__focusInTap = [];
+  let inTap = false;
+  window.addEventListener('pointerup', () => { inTap = true; }, true);
+  window.addEventListener('pointerup', () => { inTap = false; });
+  document.addEventListener('focusin', (e) => {
+    if (e.target.id === 'sprig-text-input') window.__focusInTap.push(inTap);
+  }, true);
+};
+
+function pageNodeExpr(type) {
+  return `(() => { const d = window.bop42 && JSON.parse(window.bop42.dump()); if (!d) return null;
+    const walk = (n) => n.type === ${JSON.stringify(type)} ? n : (n.children || []).map(walk).find(Boolean) || null;
+    return walk(d.tree); })()`;
+}
+
+const hasNode = (type) => `(${pageNodeExpr(type)} !== null)`;
+
+// The page's saved copy as IDBFS keeps it, written before the game first loads on this origin.
+const seedStore = (base64) => `new Promise((resolve, reject) => {
+  const b = atob(${JSON.stringify(base64)}), bytes = new Uint8Array(b.length);
+  for (let i = 0; i < b.length; ++i) bytes[i] = b.charCodeAt(i);
+  const open = indexedDB.open('/saves', 21);
+  open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+    tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: bytes }, '/saves/bop42.sqlite');
+    tx.oncomplete = () => { open.result.close(); resolve(true); };
+    tx.onabort = () => reject(tx.error);
+  };
+})`;
+
+const FIELD_FOCUSED = `document.activeElement && document.activeElement.id === 'sprig-text-input'`;
+
+describe('the name field on a phone', () => {
+  let context;
+  let player;
+  let dialog;
+
+  before(async () => {
+    // A store past the tutorial, as a native run leaves it once the tutorial is done.
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'bop42-phone-'));
+    try {
+      nativeRun(['--size', '640x960', '--seed', '7', '--frames', '800', '--input', worldScript, '--data-dir', dir], path.join(dir, 'dump.json'));
+      const file = readFileSync(path.join(dir, 'bop42.sqlite'));
+      // The desktop keeps its store in WAL mode, which the page's SQLite (no shared memory) cannot open;
+      // closed, the file has no log left, and its header's two version bytes make it a plain one.
+      file[18] = 1;
+      file[19] = 1;
+      const seeded = file.toString('base64');
+      context = await phoneContext(browser, PHONES.phone);
+      player = await Player.open(context, `${served.url}manifest.webmanifest`, { before: FOCUS_PROBE });
+      await player.read(seedStore(seeded));
+      player.errors.length = 0;  // the bare manifest's page asks for a favicon there is none of
+      await player.page.goto(served.url);
+      await player.waitForScene('GameStartLayer');
+      await player.tapStart();
+      await player.waitForScene('GameMainLayer');  // the seeded store is past the tutorial
+      await player.waitFor('the hero', hasNode('JumpHero'));
+      await player.settle();
+      await player.holdTilt(0.9);
+      for (let run = 1; ; ++run) {
+        await player.waitFor('the settlement screen', hasNode('GameSettleLayer'), 300000);
+        const settledAt = await player.frames();
+        await player.waitFor('the name dialog, or two seconds without it',
+          `(${pageNodeExpr('SignDialog')} || {}).visible === true || window.bop42.frames > ${settledAt + 120}`, 120000);
+        if (findIn((await player.dump()).tree, (n) => n.type === 'SignDialog')?.visible) break;
+        assert.ok(run < 6, 'no run earned a place on the board');
+        const again = findIn(findIn((await player.dump()).tree, (n) => n.type === 'GameSettleLayer'),
+          (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content === 'restart.png'));
+        await player.tap(again.screenX, again.screenY);
+        await player.waitFor('a new run', `!${hasNode('GameSettleLayer')}`);
+      }
+      await player.holdTilt(0);
+      await player.settle();
+      dialog = findIn((await player.dump()).tree, (n) => n.type === 'SignDialog');
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+  after(async () => {
+    await context?.close();
+  });
+
+  test('the first tap on the field focuses the text input inside the tap, where a phone opens its keyboard', async () => {
+    const field = findIn(dialog, (n) => n.type === 'EditBox');
+    await player.tap(field.screenX, field.screenY);
+    await player.waitFor('the text input to take the focus', FIELD_FOCUSED, 5000);
+    assert.deepEqual(await player.read('window.__focusInTap'), [true], 'the focus came from outside the tap');
+  });
+
+  test('a word still being composed shows in the field, and OK signs it', async () => {
+    await player.waitFor('the text input to take the focus', FIELD_FOCUSED, 5000);
+    await player.cdp.send('Input.imeSetComposition', { text: 'Bob', selectionStart: 3, selectionEnd: 3 });
+    await player.waitFor('the composing word in the field', `(() => { const d = JSON.parse(window.bop42.dump());
+      const walk = (n) => (n.type === 'EditBox' && (n.children || []).some((c) => c.type === 'Label' && c.visible && c.content === 'Bob')) ||
+        (n.children || []).some(walk);
+      return walk(d.tree); })()`, 5000);
+    const ok = findIn(dialog, (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content.startsWith('comfirmBtn')));
+    await player.tap(ok.screenX, ok.screenY);
+    await player.waitFor('the name on the board', `(() => { const s = JSON.parse(window.bop42.dump()).store;
+      return [s.FirstNameKey, s.SecondNameKey, s.ThirdNameKey].includes('Bob'); })()`, 10000);
+    await player.settle();
+    const store = (await player.dump()).store;
+    assert.equal(store.LastPlayerNameKey, 'Bob', JSON.stringify(store));
+    assert.deepEqual(player.errors, []);
   });
 });

@@ -23,6 +23,8 @@ mergeInto(LibraryManager.library, {
 
     keyEvent: function(e, down) {
       if (e.isComposing || e.keyCode === 229) return;  // the input method's own keys
+      // Enter signs what the field shows, a word still being composed too.
+      if (down && e.key === 'Enter') SprigTextInput.typeComposing();
       var typing = SprigTextInput.textWanted && document.activeElement === SprigTextInput.input;
       var held = SprigKeys.steering, left = SprigKeys.KEYS.ArrowLeft, right = SprigKeys.KEYS.ArrowRight;
       if (e.code === 'ArrowLeft') { e.preventDefault(); SprigKeys.steer('arrowLeft', down, 'letterLeft', left); return; }

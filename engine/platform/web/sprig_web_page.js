@@ -5,6 +5,8 @@ mergeInto(LibraryManager.library, {
                      '$SprigWakeLock', '$SprigStorage', '$SprigGesture'],
   $SprigPage: {
     setBackground: function(hidden) {
+      // A word still being composed is typed before the game goes away.
+      if (hidden) SprigTextInput.typeComposing();
       if (hidden) SprigTouch.release();
       // Keys released while the page is hidden never report it; none counts as held.
       if (hidden) SprigKeys.releaseSteering();
