@@ -345,3 +345,66 @@ describe('the name field on a phone', () => {
     assert.deepEqual(player.errors, []);
   });
 });
+
+const CANVAS = `(() => { const c = document.querySelector('canvas'), r = c.getBoundingClientRect();
+  return { width: c.width, height: c.height, left: r.left, top: r.top, right: r.right, bottom: r.bottom }; })()`;
+
+describe('a phone turned to landscape', () => {
+  test('loaded in landscape, the game lays out for the portrait screen it is played on', async () => {
+    const context = await phoneContext(browser, PHONES.landscape);
+    try {
+      const player = await Player.open(context, served.url);
+      await player.waitForScene('GameStartLayer');
+      const loaded = await player.read(CANVAS);
+      await player.page.setViewportSize({ width: PHONES.landscape.height, height: PHONES.landscape.width });
+      await player.waitForFrames((await player.frames()) + 10);
+      const turned = await player.read(CANVAS);
+      const portrait = { width: PHONES.landscape.height * PHONES.landscape.dpr, height: PHONES.landscape.width * PHONES.landscape.dpr };
+      assert.deepEqual({ width: loaded.width, height: loaded.height }, portrait, 'the frame is not the portrait screen\'s');
+      assert.deepEqual([turned.left, turned.top, turned.right, turned.bottom], [0, 0, PHONES.landscape.height, PHONES.landscape.width],
+        'turned to portrait, the game does not fill the screen');
+      assert.deepEqual(player.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the tilt steers along the screen\'s width', async () => {
+    const context = await phoneContext(browser, PHONES.landscape);
+    try {
+      const player = await Player.open(context, served.url);
+      await player.waitForScene('GameStartLayer');
+      assert.equal(await player.read('screen.orientation.angle'), 90, 'the browser does not report a landscape screen');
+      await player.tapStart();
+      await player.waitForScene('HelpLayer1');
+      await player.waitFor('the hero', hasNode('JumpHero'));
+      await player.settle();
+      const before = findIn((await player.dump()).tree, (n) => n.type === 'JumpHero').x;
+      await player.holdTilt(-0.8);
+      await player.waitFor('the hero moving left', `(${pageNodeExpr('JumpHero')} || {}).x < ${before - 20}`, 10000);
+      assert.deepEqual(player.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('notches and home bars', () => {
+  test('the game stays inside the screen\'s safe area', async () => {
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    const context = await phoneContext(browser, PHONES.phone);
+    try {
+      const player = await Player.open(context, served.url, {
+        setup: (cdp) => cdp.send('Emulation.setSafeAreaInsetsOverride', { insets }),
+      });
+      await player.waitForScene('GameStartLayer');
+      const at = await player.read(CANVAS);
+      assert.ok(at.top >= insets.top, `the game runs under the notch: its top at ${at.top}`);
+      assert.ok(at.bottom <= PHONES.phone.height - insets.bottom, `the game runs under the home bar: its bottom at ${at.bottom}`);
+      assert.equal(at.height, (PHONES.phone.height - insets.top - insets.bottom) * PHONES.phone.dpr, 'the frame is not the safe area\'s height');
+      assert.deepEqual(player.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
