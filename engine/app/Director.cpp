@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace sprig {
 
@@ -182,6 +183,10 @@ void Director::handleInput(const InputEvent& event) {
             break;
         case InputType::Composing:
             if (textInput_) textInput_->setComposingText(event.text);
+            break;
+        case InputType::StorageChanged:
+            // Read again on next use, so what the other instance saved is what a new score ranks against.
+            KeyValueStore::getInstance().close();
             break;
         case InputType::Background:
             keyboardTilt_.releaseAll();

@@ -27,6 +27,7 @@ enum class InputType {
     Quit,         // the user closed the window
     Composing,    // text: the word an input method is still composing (UTF-8), shown but not yet typed;
                   // empty once it is committed (a Text event follows) or dropped
+    StorageChanged,  // the saved files were changed by another instance of the game (a second browser tab)
 };
 
 // Key codes are the engine's own; Back is shared with Escape.

@@ -271,51 +271,81 @@ const seedStore = (base64) => `new Promise((resolve, reject) => {
 
 const FIELD_FOCUSED = `document.activeElement && document.activeElement.id === 'sprig-text-input'`;
 
+// A native run's store once the tutorial is done, as the page's SQLite reads it.
+function storePastTutorial() {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'bop42-phone-'));
+  try {
+    nativeRun(['--size', '640x960', '--seed', '7', '--frames', '800', '--input', worldScript, '--data-dir', dir], path.join(dir, 'dump.json'));
+    const file = readFileSync(path.join(dir, 'bop42.sqlite'));
+    // The desktop keeps its store in WAL mode, which the page's SQLite (no shared memory) cannot open;
+    // closed, the file has no log left, and its header's two version bytes make it a plain one.
+    file[18] = 1;
+    file[19] = 1;
+    return file.toString('base64');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// From the title of a store past the tutorial into runs tilted right, until one earns a place on the
+// board; returns the name dialog.
+async function playToSignDialog(player) {
+  await player.tapStart();
+  await player.waitForScene('GameMainLayer');  // the seeded store is past the tutorial
+  await player.waitFor('the hero', hasNode('JumpHero'));
+  await player.settle();
+  await player.holdTilt(0.9);
+  for (let run = 1; ; ++run) {
+    await player.waitFor('the settlement screen', hasNode('GameSettleLayer'), 300000);
+    const settledAt = await player.frames();
+    await player.waitFor('the name dialog, or two seconds without it',
+      `(${pageNodeExpr('SignDialog')} || {}).visible === true || window.bop42.frames > ${settledAt + 120}`, 120000);
+    if (findIn((await player.dump()).tree, (n) => n.type === 'SignDialog')?.visible) break;
+    assert.ok(run < 6, 'no run earned a place on the board');
+    const again = findIn(findIn((await player.dump()).tree, (n) => n.type === 'GameSettleLayer'),
+      (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content === 'restart.png'));
+    await player.tap(again.screenX, again.screenY);
+    await player.waitFor('a new run', `!${hasNode('GameSettleLayer')}`);
+  }
+  await player.holdTilt(0);
+  await player.settle();
+  return findIn((await player.dump()).tree, (n) => n.type === 'SignDialog');
+}
+
+// Types `name` into the dialog's field as a keyboard does and taps OK; waits for it on the board.
+async function sign(player, dialog, name) {
+  const field = findIn(dialog, (n) => n.type === 'EditBox');
+  await player.tap(field.screenX, field.screenY);
+  await player.waitFor('the text input to take the focus', FIELD_FOCUSED, 5000);
+  // The field offers the last name signed on this phone: the player erases it first.
+  for (let i = 0; i < 12; ++i) {
+    for (const type of ['keyDown', 'keyUp']) {
+      await player.cdp.send('Input.dispatchKeyEvent', { type, key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+    }
+  }
+  await player.cdp.send('Input.insertText', { text: name });
+  await player.settle();
+  const ok = findIn(dialog, (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content.startsWith('comfirmBtn')));
+  await player.tap(ok.screenX, ok.screenY);
+  await player.waitFor(`${name} on the board`, `(() => { const s = JSON.parse(window.bop42.dump()).store;
+    return [s.FirstNameKey, s.SecondNameKey, s.ThirdNameKey].includes(${JSON.stringify(name)}); })()`, 10000);
+  await player.waitFor('the board to be saved', 'window.bop42.saved === true', 10000);
+}
+
 describe('the name field on a phone', () => {
   let context;
   let player;
   let dialog;
 
   before(async () => {
-    // A store past the tutorial, as a native run leaves it once the tutorial is done.
-    const dir = mkdtempSync(path.join(os.tmpdir(), 'bop42-phone-'));
-    try {
-      nativeRun(['--size', '640x960', '--seed', '7', '--frames', '800', '--input', worldScript, '--data-dir', dir], path.join(dir, 'dump.json'));
-      const file = readFileSync(path.join(dir, 'bop42.sqlite'));
-      // The desktop keeps its store in WAL mode, which the page's SQLite (no shared memory) cannot open;
-      // closed, the file has no log left, and its header's two version bytes make it a plain one.
-      file[18] = 1;
-      file[19] = 1;
-      const seeded = file.toString('base64');
-      context = await phoneContext(browser, PHONES.phone);
-      player = await Player.open(context, `${served.url}manifest.webmanifest`, { before: FOCUS_PROBE });
-      await player.read(seedStore(seeded));
-      player.errors.length = 0;  // the bare manifest's page asks for a favicon there is none of
-      await player.page.goto(served.url);
-      await player.waitForScene('GameStartLayer');
-      await player.tapStart();
-      await player.waitForScene('GameMainLayer');  // the seeded store is past the tutorial
-      await player.waitFor('the hero', hasNode('JumpHero'));
-      await player.settle();
-      await player.holdTilt(0.9);
-      for (let run = 1; ; ++run) {
-        await player.waitFor('the settlement screen', hasNode('GameSettleLayer'), 300000);
-        const settledAt = await player.frames();
-        await player.waitFor('the name dialog, or two seconds without it',
-          `(${pageNodeExpr('SignDialog')} || {}).visible === true || window.bop42.frames > ${settledAt + 120}`, 120000);
-        if (findIn((await player.dump()).tree, (n) => n.type === 'SignDialog')?.visible) break;
-        assert.ok(run < 6, 'no run earned a place on the board');
-        const again = findIn(findIn((await player.dump()).tree, (n) => n.type === 'GameSettleLayer'),
-          (n) => n.type === 'MenuItemSprite' && n.children.some((c) => c.content === 'restart.png'));
-        await player.tap(again.screenX, again.screenY);
-        await player.waitFor('a new run', `!${hasNode('GameSettleLayer')}`);
-      }
-      await player.holdTilt(0);
-      await player.settle();
-      dialog = findIn((await player.dump()).tree, (n) => n.type === 'SignDialog');
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-    }
+    const seeded = storePastTutorial();
+    context = await phoneContext(browser, PHONES.phone);
+    player = await Player.open(context, `${served.url}manifest.webmanifest`, { before: FOCUS_PROBE });
+    await player.read(seedStore(seeded));
+    player.errors.length = 0;  // the bare manifest's page asks for a favicon there is none of
+    await player.page.goto(served.url);
+    await player.waitForScene('GameStartLayer');
+    dialog = await playToSignDialog(player);
   });
   after(async () => {
     await context?.close();
@@ -403,6 +433,34 @@ describe('notches and home bars', () => {
       assert.ok(at.bottom <= PHONES.phone.height - insets.bottom, `the game runs under the home bar: its bottom at ${at.bottom}`);
       assert.equal(at.height, (PHONES.phone.height - insets.top - insets.bottom) * PHONES.phone.dpr, 'the frame is not the safe area\'s height');
       assert.deepEqual(player.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('two tabs of the game', () => {
+  test('a score signed in each ranks on the board a third tab sees', async () => {
+    const seeded = storePastTutorial();
+    const context = await phoneContext(browser, PHONES.small);
+    try {
+      const seeder = await Player.open(context, `${served.url}manifest.webmanifest`);
+      await seeder.read(seedStore(seeded));
+      await seeder.page.close();
+      // Tab B is opened first and waits on its title while tab A plays and signs.
+      const tabB = await Player.open(context, served.url);
+      await tabB.waitForScene('GameStartLayer');
+      const tabA = await Player.open(context, served.url);
+      await tabA.waitForScene('GameStartLayer');
+      await sign(tabA, await playToSignDialog(tabA), 'TabA');
+      await tabA.page.close();
+      await sign(tabB, await playToSignDialog(tabB), 'TabB');
+      const tabC = await Player.open(context, served.url);
+      await tabC.waitForScene('GameStartLayer');
+      const store = (await tabC.dump()).store;
+      const names = [store.FirstNameKey, store.SecondNameKey, store.ThirdNameKey];
+      assert.ok(names.includes('TabA') && names.includes('TabB'), `the board a third tab sees: ${JSON.stringify(store)}`);
+      assert.deepEqual([...tabA.errors, ...tabB.errors, ...tabC.errors], []);
     } finally {
       await context.close();
     }

@@ -4,7 +4,7 @@ mergeInto(LibraryManager.library, {
   $SprigEvents: {
     // The engine's InputType and KeyCode numbers.
     TOUCH_DOWN: 0, TOUCH_MOVE: 1, TOUCH_UP: 2, KEY_DOWN: 3, KEY_UP: 4, TILT: 5, TEXT: 6,
-    BACKGROUND: 7, FOREGROUND: 8, COMPOSING: 10,
+    BACKGROUND: 7, FOREGROUND: 8, COMPOSING: 10, STORAGE_CHANGED: 11,
     KEY_BACKSPACE: 7, KEY_BACK: 6, KEY_OTHER: 1000,
 
     queue: [],
