@@ -317,6 +317,7 @@ async function sign(player, dialog, name) {
   const field = findIn(dialog, (n) => n.type === 'EditBox');
   await player.tap(field.screenX, field.screenY);
   await player.waitFor('the text input to take the focus', FIELD_FOCUSED, 5000);
+  await player.settle();
   // The field offers the last name signed on this phone: the player erases it first.
   for (let i = 0; i < 12; ++i) {
     for (const type of ['keyDown', 'keyUp']) {

@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
 
     queue: [],
     text: null,
+    polls: 0,  // frames in which the engine has taken every queued event
 
     push: function(ev) { SprigEvents.queue.push(ev); },
   },
@@ -21,7 +22,7 @@ mergeInto(LibraryManager.library, {
       SprigMotion.tilt = null;
       if (!SprigMotion.tiltEnabled) ev = null;
     }
-    if (!ev) return -1;
+    if (!ev) { ++SprigEvents.polls; return -1; }
     var f = fields >> 2;
     HEAPF32[f] = ev.x || 0;
     HEAPF32[f + 1] = ev.y || 0;

@@ -34,6 +34,7 @@ mergeInto(LibraryManager.library, {
         // A keyboard closed by the phone comes back on the next tap while the game still wants text.
         self.typeComposing();
         self.commit();
+        input.value = '';  // typed after the game put its field down: nowhere to go
       });
       document.body.appendChild(input);
       return input;
@@ -46,8 +47,11 @@ mergeInto(LibraryManager.library, {
       SprigEvents.push({ type: SprigEvents.COMPOSING, text: text });
     },
 
+    // What the input holds goes to the game. Typed between the tap that focused the input and the frame
+    // in which the game starts editing, it waits in the input for that frame.
     commit: function() {
       var input = SprigTextInput.input, text = input.value;
+      if (!SprigTextInput.textWanted) return;
       input.value = '';
       if (!text) return;
       // The input method committing the word already typed for it: it is in the field once.
@@ -76,15 +80,16 @@ mergeInto(LibraryManager.library, {
       return !!a && p.x >= a.left && p.x <= a.right && p.y >= a.top && p.y <= a.bottom;
     },
 
-    // Inside the tap's own handler, where a phone lets the focus open its keyboard. A tap that the game
-    // then does not take for editing (a menu over the field) gives the focus back.
+    // Inside the tap's own handler, where a phone lets the focus open its keyboard. A tap that the game,
+    // once it has taken the tap and drawn a frame after it, did not take for editing (a menu over the
+    // field) gives the focus back.
     focusForTap: function() {
       var input = SprigTextInput.input;
       if (!input || document.activeElement === input) return;
       input.focus();
-      var frames = 0;
+      var heard = SprigEvents.polls + 2;
       var check = function() {
-        if (++frames < 3) { requestAnimationFrame(check); return; }
+        if (SprigEvents.polls < heard) { requestAnimationFrame(check); return; }
         if (!SprigTextInput.textWanted && document.activeElement === input) input.blur();
       };
       requestAnimationFrame(check);
@@ -94,8 +99,11 @@ mergeInto(LibraryManager.library, {
   sprig_web_set_text_input__deps: ['$SprigTextInput'],
   sprig_web_set_text_input: function(active) {
     SprigTextInput.textWanted = !!active;
-    if (!SprigTextInput.input) return;
-    if (active) SprigTextInput.input.focus(); else SprigTextInput.input.blur();
+    var input = SprigTextInput.input;
+    if (!input) return;
+    if (!active) { input.blur(); return; }
+    input.focus();
+    if (!SprigTextInput.composing) SprigTextInput.commit();
   },
 
   sprig_web_set_text_field__deps: ['$SprigTextInput'],
