@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { nativeRun, repoRoot, webDir } from './game.mjs';
-import { findIn, launchPhoneBrowser, PHONES, phoneContext, Player } from './phone.mjs';
+import { findIn, launchPhoneBrowser, nodesOf, PHONES, phoneContext, Player } from './phone.mjs';
 import { startServer } from './server.mjs';
 
 const worldScript = path.join(repoRoot, 'tests/e2e/scripts/world_tilt.txt');
@@ -333,14 +333,14 @@ async function sign(player, dialog, name) {
   await player.waitFor('the board to be saved', 'window.bop42.saved === true', 10000);
 }
 
-describe('the name field on a phone', () => {
+describe('the name field and the settlement screen on a tablet', () => {
   let context;
   let player;
   let dialog;
 
   before(async () => {
     const seeded = storePastTutorial();
-    context = await phoneContext(browser, PHONES.phone);
+    context = await phoneContext(browser, PHONES.tablet);
     player = await Player.open(context, `${served.url}manifest.webmanifest`, { before: FOCUS_PROBE });
     await player.read(seedStore(seeded));
     player.errors.length = 0;  // the bare manifest's page asks for a favicon there is none of
@@ -374,6 +374,14 @@ describe('the name field on a phone', () => {
     const store = (await player.dump()).store;
     assert.equal(store.LastPlayerNameKey, 'Bob', JSON.stringify(store));
     assert.deepEqual(player.errors, []);
+  });
+
+  test('the settlement\'s bottom buttons stand clear of the screen\'s bottom edge', async () => {
+    const settle = findIn((await player.dump()).tree, (n) => n.type === 'GameSettleLayer');
+    const buttons = [...nodesOf(settle)].filter((n) => n.type === 'MenuItemSprite' &&
+      n.children.some((c) => c.content === 'restart.png' || c.content === 'backMenu.png'));
+    assert.equal(buttons.length, 2);
+    for (const b of buttons) assert.ok(b.screenBox[1] >= 20, `a bottom button stands on the screen's edge: ${JSON.stringify(b.screenBox)}`);
   });
 });
 

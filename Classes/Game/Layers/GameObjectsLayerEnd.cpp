@@ -5,6 +5,10 @@
 #include "Game/Layers/GameSettleLayer.h"
 #include "engine/actions/BasicActions.h"
 
+namespace {
+constexpr float kSettleButtonsMargin = 30;  // design units between the bottom buttons and the screen's edge
+}  // namespace
+
 void GameObjectsLayer::showSettleLayer() {
     GameSettleLayer* settle = GameSettleLayer::create();
     if (settle == nullptr) {
@@ -13,7 +17,12 @@ void GameObjectsLayer::showSettleLayer() {
     }
     // A child of the world, so it is placed in world coordinates.
     addChild(settle, 1);
-    const float y = hero->getPositionY() - 500;
+    float y = hero->getPositionY() - 500;
+    // On a short screen (a 3:4 tablet) that rest leaves the bottom buttons on the screen's bottom edge: the
+    // screen then rests higher, until they stand a finger's width clear of it. A point of the world is
+    // on the screen at its y plus the world layer's.
+    const float buttonsOnScreen = y + getPositionY() + settle->getBottomMenuBottom();
+    if (buttonsOnScreen < kSettleButtonsMargin) y += kSettleButtonsMargin - buttonsOnScreen;
     settle->setPosition(0, y - 1000);
     settle->runAction(sprig::Sequence::create({
         sprig::MoveTo::create(0.5f, sprig::Vec2(0, y)),

@@ -46,6 +46,9 @@ public:
     // The run's score beat "LastScoreKey" when the screen opened.
     bool getScoreQualifies() const { return qualifies_; }
 
+    // The lowest edge of the bottom menu's buttons, in the layer's own coordinates.
+    float getBottomMenuBottom() const { return bottomMenuBottom_; }
+
 private:
     // A qualifying score whose dialog has not popped in yet goes in unsigned, and the dialog never comes.
     // True when it did.
@@ -60,6 +63,7 @@ private:
 
     SignDialog* signDialog_ = nullptr;       // child of this layer once created
     std::vector<sprig::Node*> boardNodes_;   // children added by the last initScoreDetail()
+    float bottomMenuBottom_ = 0;
     bool qualifies_ = false;
     bool leaving_ = false;
 };
