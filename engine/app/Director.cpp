@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace sprig {
 
@@ -193,6 +194,13 @@ void Director::handleInput(const InputEvent& event) {
         case InputType::Text:
             if (textInput_) textInput_->insertText(event.text);
             break;
+        case InputType::Composing:
+            if (textInput_) textInput_->setComposingText(event.text);
+            break;
+        case InputType::StorageChanged:
+            // Read again on next use, so what the other instance saved is what a new score ranks against.
+            KeyValueStore::getInstance().close();
+            break;
         case InputType::Background:
             keyboardTilt_.releaseAll();
             if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
@@ -221,9 +229,12 @@ void Director::stepFrame(bool draw) {
     if (draw) {
         const Size visible = getVisibleSize();
         renderList_.reset(visible.width, visible.height);
+        textFieldArea_ = Rect();
         if (auto* t = dynamic_cast<TransitionFade*>(runningScene_)) t->drawScenes(renderList_);
         else if (runningScene_) runningScene_->visit(renderList_, AffineTransform(), 1.0f);
         if (platform_) platform_->render(renderList_);
+        if (platform_ && !(textFieldArea_ == textFieldAreaSent_)) platform_->setTextFieldArea(textFieldArea_);
+        textFieldAreaSent_ = textFieldArea_;
     }
     AutoreleasePool::current().clear();
 }

@@ -33,6 +33,8 @@ public:
     virtual void insertText(const std::string& text) = 0;
     virtual void deleteBackward() = 0;
     virtual void finishEditing() = 0;
+    // The input method's word still being composed, shown after the text; empty when it is gone.
+    virtual void setComposingText(const std::string& text) { (void)text; }
 };
 
 class Director {
@@ -102,6 +104,9 @@ public:
     // The edit box being edited receives typed text; null when none.
     void setTextInputReceiver(TextInputReceiver* receiver);
     TextInputReceiver* getTextInputReceiver() const { return textInput_; }
+    // An edit field drawn this frame tells where it is on the screen (design units); the platform hears
+    // of it when it changes.
+    void noteTextFieldArea(const Rect& area) { textFieldArea_ = area; }
 
     // A missing or damaged resource. The first one is kept so that the program can stop cleanly.
     void reportResourceError(const std::string& message);
@@ -148,6 +153,8 @@ private:
     Acceleration acceleration_;  // the sensor's latest
     KeyboardTilt keyboardTilt_;
     TextInputReceiver* textInput_ = nullptr;
+    Rect textFieldArea_;
+    Rect textFieldAreaSent_;
     std::vector<std::string> resourceErrors_;
     bool terminateAnnounced_ = false;
 };

@@ -206,6 +206,19 @@ TEST_P(SettleFlow, LeavingInTheFirstSixTenthsOfASecondEntersTheScoreUnsigned) {
     }
 }
 
+// At rest, the bottom buttons stand clear of the screen's bottom edge on every shape: a button on the
+// edge sits under a phone's home bar and a thumb can hardly reach it.
+TEST_P(SettleFlow, TheBottomButtonsStandClearOfTheScreenEdge) {
+    const JsonValue rest = runTo("", settle_ + kSlideFrames + 30);
+    const auto bottom = buttonsOf(rest.at("tree"), "GameSettleLayer");
+    ASSERT_GE(bottom.size(), 2u);
+    for (const Button b : {kHome, kRestart}) {
+        const auto& box = bottom[b]->at("screenBox").array;  // left, bottom, right, top
+        EXPECT_GE(box.at(1).number, 20) << "a bottom button stands on the screen's edge";
+        EXPECT_LT(box.at(3).number, height());
+    }
+}
+
 // The player types a name and quits instead of confirming: through the exit menu, or the window's close
 // (the input's quit). The score goes in under the field's text.
 TEST_P(SettleFlow, QuittingWithANameTypedEntersItWithTheScore) {

@@ -81,6 +81,9 @@ TEST_F(GameStates, TheOverStateClearsTheMonstersSlidesTheSettlementInAndStopsThe
     monster->retain();
     hero->setPosition(200, -300);
     hero->setVelocity(sprig::Vec2(3, 8));
+    // The camera has followed the falling hero down, as in a run: the screen's rest, 500 below the hero,
+    // is the screen's bottom, and its buttons stand clear of the edge.
+    world->setPositionY(800);
     world->changeState(new GameOverState());
     world->getCurrentState()->update(0);
 

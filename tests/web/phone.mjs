@@ -119,13 +119,17 @@ export class Player {
   }
 
   // The phone held tilted, `ax` in g along the screen's width (positive to the right), as an Android
-  // browser reports it 60 times a second; the device's own axes turn with the screen's orientation.
+  // browser reports it 60 times a second: along the device's own axes, which turn against the screen's
+  // when it is in landscape (screen.orientation.angle, counterclockwise).
   async holdTilt(ax) {
     await this.read(`(() => {
       clearInterval(window.__bop42Tilt);
       const g = ${GRAVITY}, ax = ${ax};
+      const turn = ((screen.orientation ? screen.orientation.angle : 0) % 360) * Math.PI / 180;
+      const c = Math.round(Math.cos(turn)), s = Math.round(Math.sin(turn));
+      const across = -ax * g;  // the screen's right edge down reads negative
       const send = () => window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
-        accelerationIncludingGravity: { x: -ax * g, y: 0, z: g * Math.sqrt(Math.max(0, 1 - ax * ax)) },
+        accelerationIncludingGravity: { x: across * c, y: -across * s, z: g * Math.sqrt(Math.max(0, 1 - ax * ax)) },
         acceleration: { x: 0, y: 0, z: 0 }, rotationRate: { alpha: 0, beta: 0, gamma: 0 }, interval: 16 }));
       send();
       window.__bop42Tilt = setInterval(send, 16);

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kSettleZOrder = 3;
+constexpr float kSettleButtonsMargin = 30;  // design units between the bottom buttons and the screen's edge
 
 }  // namespace
 
@@ -21,7 +22,12 @@ void GameObjectsLayer::showSettleLayer() {
     // A child of the world, so it is placed in world coordinates; drawn over everything in it, the hero
     // (z-order 2) too, which would otherwise fall across the rising score balloon.
     addChild(settle, kSettleZOrder);
-    const float y = hero->getPositionY() - 500;
+    float y = hero->getPositionY() - 500;
+    // On a short screen (a 3:4 tablet) that rest leaves the bottom buttons on the screen's bottom edge: the
+    // screen then rests higher, until they stand a finger's width clear of it. A point of the world is
+    // on the screen at its y plus the world layer's.
+    const float buttonsOnScreen = y + getPositionY() + settle->getBottomMenuBottom();
+    if (buttonsOnScreen < kSettleButtonsMargin) y += kSettleButtonsMargin - buttonsOnScreen;
     settle->setPosition(0, y - 1000);
     settle->runAction(sprig::Sequence::create({
         sprig::MoveTo::create(0.5f, sprig::Vec2(0, y)),

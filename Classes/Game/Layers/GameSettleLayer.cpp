@@ -1,5 +1,6 @@
 #include "Game/Layers/GameSettleLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -134,6 +135,9 @@ void GameSettleLayer::initBottomMenu() {
     addChild(menu, 0);
     menu->alignItemsHorizontallyWithPadding(94);
     menu->setPosition(w * 0.5f, menuY);
+    float tallest = 0;
+    for (const sprig::MenuItem* item : items) tallest = std::max(tallest, item->getContentSize().height);
+    bottomMenuBottom_ = menuY - tallest / 2;
 }
 
 void GameSettleLayer::initScoreBoard() {

@@ -55,6 +55,9 @@ public:
     bool getIsNewBest() const { return newBest_; }
     static constexpr int kBestScoreTag = 7302;
 
+    // The lowest edge of the bottom menu's buttons, in the layer's own coordinates.
+    float getBottomMenuBottom() const { return bottomMenuBottom_; }
+
 private:
     // A qualifying score whose dialog has not popped in yet goes in unsigned, and the dialog never comes.
     // True when it did.
@@ -72,6 +75,7 @@ private:
     std::vector<sprig::Node*> boardNodes_;   // children added by the last initScoreDetail()
     void addBestScoreLabel(const sprig::Vec2& scoreAt);
 
+    float bottomMenuBottom_ = 0;
     bool qualifies_ = false;
     bool newBest_ = false;
     bool leaving_ = false;

@@ -24,8 +24,9 @@ static_assert(static_cast<int>(InputType::TouchDown) == 0 && static_cast<int>(In
               static_cast<int>(InputType::TouchUp) == 2 && static_cast<int>(InputType::KeyDown) == 3 &&
               static_cast<int>(InputType::KeyUp) == 4 && static_cast<int>(InputType::Tilt) == 5 &&
               static_cast<int>(InputType::Text) == 6 && static_cast<int>(InputType::Background) == 7 &&
-              static_cast<int>(InputType::Foreground) == 8,
-              "sprig_web_events.js numbers the input types 0..8");
+              static_cast<int>(InputType::Foreground) == 8 && static_cast<int>(InputType::Composing) == 10 &&
+              static_cast<int>(InputType::StorageChanged) == 11,
+              "sprig_web_events.js numbers the input types 0..8, 10 and 11");
 static_assert(static_cast<int>(RawKey::ArrowLeft) == 0 && static_cast<int>(RawKey::ArrowRight) == 1 &&
               static_cast<int>(RawKey::ArrowUp) == 2 && static_cast<int>(RawKey::ArrowDown) == 3 &&
               static_cast<int>(RawKey::LetterA) == 4 && static_cast<int>(RawKey::LetterD) == 5 &&
@@ -106,6 +107,11 @@ public:
                 ev.text = text.p;
                 break;
             }
+            case InputType::Composing: {
+                Malloced<char> text{sprig_web_event_text()};
+                if (text.p) ev.text = text.p;
+                break;
+            }
             default: break;
             }
             out.push_back(std::move(ev));
@@ -131,6 +137,17 @@ public:
 
     void startTextInput() override { sprig_web_set_text_input(1); }
     void stopTextInput() override { sprig_web_set_text_input(0); }
+    // The page takes the field's place in 0..1 of the canvas from its top-left, as its touches come.
+    void setTextFieldArea(const Rect& area) override {
+        const float dw = designWidth_ > 0 ? designWidth_ : static_cast<float>(options_.frameWidth);
+        const float dh = designHeight_ > 0 ? designHeight_ : static_cast<float>(options_.frameHeight);
+        if (area.size.width <= 0 || area.size.height <= 0) {
+            sprig_web_set_text_field(0, 0, 0, 0);
+            return;
+        }
+        sprig_web_set_text_field(area.getMinX() / dw, 1.0f - area.getMaxY() / dh, area.getMaxX() / dw,
+                                 1.0f - area.getMinY() / dh);
+    }
 
     void setAccelerometerEnabled(bool enabled) override { sprig_web_set_tilt_enabled(enabled ? 1 : 0); }
     bool hasMotionSensor() const override { return !options_.scripted && sprig_web_has_motion_sensor() != 0; }

@@ -5,10 +5,11 @@ mergeInto(LibraryManager.library, {
     // The engine's InputType numbers (engine/platform/Platform.h; WebPlatform.cpp pins them). A key
     // event carries the physical key in `key`, its repeat in `x` and the typing in `y`.
     TOUCH_DOWN: 0, TOUCH_MOVE: 1, TOUCH_UP: 2, KEY_DOWN: 3, KEY_UP: 4, TILT: 5, TEXT: 6,
-    BACKGROUND: 7, FOREGROUND: 8,
+    BACKGROUND: 7, FOREGROUND: 8, COMPOSING: 10, STORAGE_CHANGED: 11,
 
     queue: [],
     text: null,
+    polls: 0,  // frames in which the engine has taken every queued event
 
     push: function(ev) { SprigEvents.queue.push(ev); },
   },
@@ -21,7 +22,7 @@ mergeInto(LibraryManager.library, {
       SprigMotion.tilt = null;
       if (!SprigMotion.tiltEnabled) ev = null;
     }
-    if (!ev) return -1;
+    if (!ev) { ++SprigEvents.polls; return -1; }
     var f = fields >> 2;
     HEAPF32[f] = ev.x || 0;
     HEAPF32[f + 1] = ev.y || 0;

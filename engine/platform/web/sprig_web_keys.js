@@ -13,7 +13,11 @@ mergeInto(LibraryManager.library, {
 
     keyEvent: function(e, down) {
       if (e.isComposing || e.keyCode === 229) return;  // the input method's own keys
-      var typing = SprigTextInput.textWanted && document.activeElement === SprigTextInput.input;
+      // Enter signs what the field shows, a word still being composed too.
+      if (down && e.key === 'Enter') SprigTextInput.typeComposing();
+      // The input has the focus only while the game wants text, or from a tap on its field until the game
+      // takes that tap: typing either way.
+      var typing = !!SprigTextInput.input && document.activeElement === SprigTextInput.input;
       var raw = SprigKeys.RAW[e.code];
       if (raw === undefined) raw = SprigKeys.RAW[e.key];
       if (raw === undefined) raw = SprigKeys.RAW_OTHER;

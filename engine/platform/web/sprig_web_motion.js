@@ -85,6 +85,21 @@ mergeInto(LibraryManager.library, {
       }, SprigMotion.SILENCE_MS);
     },
 
+    // How far the screen is turned from the device's natural orientation, in degrees counterclockwise.
+    screenAngle: function() {
+      var o = screen.orientation;
+      var angle = o && typeof o.angle === 'number' ? o.angle : (typeof window.orientation === 'number' ? window.orientation : 0);
+      return ((angle % 360) + 360) % 360;
+    },
+
+    // The sensor reports along the device's own axes; the player steers along the screen's width, which
+    // is the device's other axis once the screen has turned to landscape.
+    onScreen: function(x, y) {
+      var a = SprigMotion.screenAngle() * Math.PI / 180;
+      var c = Math.round(Math.cos(a)), s = Math.round(Math.sin(a));
+      return { x: x * c - y * s, y: x * s + y * c };
+    },
+
     listen: function() {
       window.addEventListener('devicemotion', function(e) {
         var g = e.accelerationIncludingGravity;
@@ -93,7 +108,8 @@ mergeInto(LibraryManager.library, {
         SprigMotion.lastReadingAt = performance.now();
         if (SprigMotion.answer !== 'denied') SprigNotice.hide('motion');
         var k = SprigMotion.sensorSign() / SprigMotion.STANDARD_GRAVITY;
-        SprigMotion.tilt = { ax: k * g.x, ay: k * (g.y || 0), az: k * (g.z || 0) };
+        var s = SprigMotion.onScreen(g.x, g.y || 0);
+        SprigMotion.tilt = { ax: k * s.x, ay: k * s.y, az: k * (g.z || 0) };
       });
     },
   },

@@ -5,6 +5,8 @@ mergeInto(LibraryManager.library, {
                      '$SprigWakeLock', '$SprigStorage', '$SprigGesture'],
   $SprigPage: {
     setBackground: function(hidden) {
+      // A word still being composed is typed before the game goes away.
+      if (hidden) SprigTextInput.typeComposing();
       if (hidden) SprigTouch.release();
       SprigEvents.push({ type: hidden ? SprigEvents.BACKGROUND : SprigEvents.FOREGROUND });
       if (hidden) SprigAudio.suspend(); else SprigAudio.resume();

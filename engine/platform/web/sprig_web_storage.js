@@ -2,14 +2,21 @@
 // goes there after the frame that made it. The write is the page's own, not IDBFS's sync: a write the
 // browser refuses (its storage full) aborts the transaction, which the sync never reports, and a page
 // would wait for it for good.
+//
+// Each tab of the game holds its own copy of the files and writes the whole of a changed file. So that
+// one tab's save does not wipe another's, a tab that has saved tells the others (a BroadcastChannel),
+// and they take the newer files in before their next change: a score signed in one tab ranks against
+// the board another tab saved.
 mergeInto(LibraryManager.library, {
-  $SprigStorage__deps: ['$FS', '$IDBFS'],
+  $SprigStorage__deps: ['$FS', '$IDBFS', '$SprigEvents'],
   $SprigStorage__postset: 'SprigStorage.clearErrors();',
   $SprigStorage: {
     stamp: '',
     syncing: false,
     pending: false,
     refused: false,
+    channel: null,
+    pullPending: false,
 
     // IDBFS reports a database the browser would not open as no error and no database; the load then
     // stumbles on the missing database. Named here, the load's STORE: line says what happened.
@@ -31,7 +38,7 @@ mergeInto(LibraryManager.library, {
       if (SprigStorage.syncing) { SprigStorage.pending = true; return; }
       SprigStorage.syncing = true;
       Module['sprigStorageSaving'] = true;
-      SprigStorage.write(Module['sprigStorageDir'], function(e) {
+      SprigStorage.write(Module['sprigStorageDir'], function(e, changed) {
         SprigStorage.syncing = false;
         if (e) {
           SprigStorage.refused = true;
@@ -41,16 +48,62 @@ mergeInto(LibraryManager.library, {
           err('STORE: cannot save to the browser\'s storage (' + why + '); playing from memory');
           return;
         }
+        if (changed && SprigStorage.channel) SprigStorage.channel.postMessage('saved');
         if (SprigStorage.pending) { SprigStorage.pending = false; SprigStorage.sync(); return; }
         Module['sprigStorageSaving'] = false;
+        if (SprigStorage.pullPending) { SprigStorage.pullPending = false; SprigStorage.pull(); }
       });
     },
 
-    // The folder's files that differ from the database's go to it in one transaction; `done(error)` is
-    // called once, when the browser has committed it or has given it up.
+    // Another tab saved: its files that are newer than this tab's come into the page's file system, and
+    // the engine reads its store again.
+    pull: function() {
+      var dir = Module['sprigStorageDir'];
+      if (!dir || SprigStorage.refused) return;
+      if (SprigStorage.syncing) { SprigStorage.pullPending = true; return; }
+      var mount;
+      try { mount = FS.lookupPath(dir).node.mount; } catch (e) { return; }
+      IDBFS.getRemoteSet(mount, function(e, remote) {
+        if (e) return;
+        IDBFS.getLocalSet(mount, function(e, local) {
+          if (e) return;
+          var newer = Object.keys(remote.entries).filter(function(path) {
+            var here = local.entries[path];
+            return !here || remote.entries[path].timestamp.getTime() > here.timestamp.getTime();
+          });
+          if (!newer.length) return;
+          var tx;
+          try { tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readonly'); } catch (e) { return; }
+          var store = tx.objectStore(IDBFS.DB_STORE_NAME), left = newer.length;
+          newer.forEach(function(path) {
+            IDBFS.loadRemoteEntry(store, path, function(e, entry) {
+              if (!e && entry) IDBFS.storeLocalEntry(path, entry, function() {});
+              if (--left > 0) return;
+              // Taken in, not changed here: nothing to save back.
+              SprigStorage.stamp = SprigStorage.stampOf(dir);
+              SprigEvents.push({ type: SprigEvents.STORAGE_CHANGED });
+            });
+          });
+        });
+      });
+    },
+
+    // The folder's files by name, size and time: a change to any of them changes it.
+    stampOf: function(dir) {
+      var stamp = '';
+      FS.readdir(dir).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var st = FS.stat(dir + '/' + name);
+        stamp += name + ':' + st.size + ':' + (+st.mtime) + ';';
+      });
+      return stamp;
+    },
+
+    // The folder's files that differ from the database's go to it in one transaction; `done(error,
+    // changed)` is called once, when the browser has committed it or has given it up.
     write: function(dir, done) {
-      var finished = false;
-      var end = function(e) { if (!finished) { finished = true; done(e || null); } };
+      var finished = false, changedAny = false;
+      var end = function(e) { if (!finished) { finished = true; done(e || null, changedAny && !e); } };
       var mount;
       try { mount = FS.lookupPath(dir).node.mount; } catch (e) { end(e); return; }
       IDBFS.getLocalSet(mount, function(e, local) {
@@ -63,6 +116,7 @@ mergeInto(LibraryManager.library, {
           });
           var gone = Object.keys(remote.entries).filter(function(path) { return !local.entries[path]; });
           if (!changed.length && !gone.length) { end(null); return; }
+          changedAny = true;
           var tx, store, failed = null;
           try {
             tx = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
@@ -88,6 +142,10 @@ mergeInto(LibraryManager.library, {
     // IndexedDB writes take a moment and cannot be waited for once the page goes: while the latest
     // score is still on its way, closing or reloading the page asks first.
     listen: function() {
+      if (Module['sprigStorageDir'] && typeof BroadcastChannel === 'function') {
+        SprigStorage.channel = new BroadcastChannel('sprig-saves:' + Module['sprigStorageDir']);
+        SprigStorage.channel.onmessage = function() { SprigStorage.pull(); };
+      }
       window.addEventListener('beforeunload', function(e) {
         if (!SprigStorage.syncing) return;
         e.preventDefault();
@@ -101,14 +159,8 @@ mergeInto(LibraryManager.library, {
   sprig_web_storage_flush: function() {
     var dir = Module['sprigStorageDir'];
     if (!dir || SprigStorage.refused) return;
-    var stamp = '';
-    try {
-      FS.readdir(dir).forEach(function(name) {
-        if (name === '.' || name === '..') return;
-        var st = FS.stat(dir + '/' + name);
-        stamp += name + ':' + st.size + ':' + (+st.mtime) + ';';
-      });
-    } catch (e) { return; }
+    var stamp;
+    try { stamp = SprigStorage.stampOf(dir); } catch (e) { return; }
     if (stamp === SprigStorage.stamp) return;
     SprigStorage.stamp = stamp;
     SprigStorage.sync();

@@ -1,10 +1,15 @@
 // The name field: a real <input> out of sight, so phones open their keyboard and input methods compose
-// into it; what is typed goes to the engine as text events.
+// into it; what is typed goes to the engine as text events. A word still being composed (an Android
+// keyboard composes each word until a space) is shown in the field as it grows, and a tap, Enter or
+// leaving the page types it first: the player signs what the field shows.
 mergeInto(LibraryManager.library, {
   $SprigTextInput__deps: ['$SprigEvents'],
   $SprigTextInput: {
     textWanted: false,
     input: null,
+    area: null,        // the edit field on the screen, {left, top, right, bottom} in 0..1 of the canvas
+    composing: false,
+    typedAhead: null,  // a word typed for the input method, which it may still commit itself
 
     makeTextInput: function() {
       var input = document.createElement('input');
@@ -18,28 +23,91 @@ mergeInto(LibraryManager.library, {
       // On the page but out of sight; 16px keeps phones from zooming in when it takes the focus.
       input.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
                             'font-size:16px;background:transparent;color:transparent;caret-color:transparent;';
-      var composing = false;
-      var commit = function() {
-        if (input.value) SprigEvents.push({ type: SprigEvents.TEXT, text: input.value });
-        input.value = '';
-      };
-      input.addEventListener('compositionstart', function() { composing = true; });
-      input.addEventListener('compositionend', function() { composing = false; commit(); });
-      input.addEventListener('input', function(e) { if (!composing && !e.isComposing) commit(); });
+      var self = SprigTextInput;
+      input.addEventListener('compositionstart', function() { self.composing = true; self.typedAhead = null; });
+      input.addEventListener('compositionend', function() { self.composing = false; self.showComposing(''); self.commit(); });
+      input.addEventListener('input', function(e) {
+        if (self.composing || e.isComposing) self.showComposing(input.value);
+        else self.commit();
+      });
       input.addEventListener('blur', function() {
         // A keyboard closed by the phone comes back on the next tap while the game still wants text.
-        composing = false;
-        commit();
+        self.typeComposing();
+        self.commit();
+        input.value = '';  // typed after the game put its field down: nowhere to go
       });
       document.body.appendChild(input);
       return input;
+    },
+
+    shown: '',
+    showComposing: function(text) {
+      if (text === SprigTextInput.shown) return;
+      SprigTextInput.shown = text;
+      SprigEvents.push({ type: SprigEvents.COMPOSING, text: text });
+    },
+
+    // What the input holds goes to the game. Typed between the tap that focused the input and the frame
+    // in which the game starts editing, it waits in the input for that frame.
+    commit: function() {
+      var input = SprigTextInput.input, text = input.value;
+      if (!SprigTextInput.textWanted) return;
+      input.value = '';
+      if (!text) return;
+      // The input method committing the word already typed for it: it is in the field once.
+      if (text === SprigTextInput.typedAhead) { SprigTextInput.typedAhead = null; return; }
+      SprigTextInput.typedAhead = null;
+      SprigEvents.push({ type: SprigEvents.TEXT, text: text });
+    },
+
+    // Types the word being composed, before a tap, Enter or leaving the page: the input method loses its
+    // word with the field's value, and what it commits afterwards is dropped once.
+    typeComposing: function() {
+      var input = SprigTextInput.input;
+      if (!input || !SprigTextInput.composing) return;
+      var text = input.value;
+      SprigTextInput.composing = false;
+      SprigTextInput.showComposing('');
+      input.value = '';
+      if (!text) return;
+      SprigTextInput.typedAhead = text;
+      SprigEvents.push({ type: SprigEvents.TEXT, text: text });
+    },
+
+    // Whether a touch at `p` (0..1 of the canvas) is on the edit field.
+    onField: function(p) {
+      var a = SprigTextInput.area;
+      return !!a && p.x >= a.left && p.x <= a.right && p.y >= a.top && p.y <= a.bottom;
+    },
+
+    // Inside the tap's own handler, where a phone lets the focus open its keyboard. A tap that the game,
+    // once it has taken the tap and drawn a frame after it, did not take for editing (a menu over the
+    // field) gives the focus back.
+    focusForTap: function() {
+      var input = SprigTextInput.input;
+      if (!input || document.activeElement === input) return;
+      input.focus();
+      var heard = SprigEvents.polls + 2;
+      var check = function() {
+        if (SprigEvents.polls < heard) { requestAnimationFrame(check); return; }
+        if (!SprigTextInput.textWanted && document.activeElement === input) input.blur();
+      };
+      requestAnimationFrame(check);
     },
   },
 
   sprig_web_set_text_input__deps: ['$SprigTextInput'],
   sprig_web_set_text_input: function(active) {
     SprigTextInput.textWanted = !!active;
-    if (!SprigTextInput.input) return;
-    if (active) SprigTextInput.input.focus(); else SprigTextInput.input.blur();
+    var input = SprigTextInput.input;
+    if (!input) return;
+    if (!active) { input.blur(); return; }
+    input.focus();
+    if (!SprigTextInput.composing) SprigTextInput.commit();
+  },
+
+  sprig_web_set_text_field__deps: ['$SprigTextInput'],
+  sprig_web_set_text_field: function(left, top, right, bottom) {
+    SprigTextInput.area = right > left && bottom > top ? { left: left, top: top, right: right, bottom: bottom } : null;
   },
 });
