@@ -71,9 +71,10 @@
   function updateProgress() {
     var have = 0, want = 0;
     Object.keys(progress.want).forEach(function (k) { want += progress.want[k]; have += Math.min(progress.have[k] || 0, progress.want[k]); });
-    if (want > 0 && bop42.firstFrameMs === null) showProgress(have / want);
+    if (want > 0 && bop42.firstFrameMs === null && failures.length === 0 && !stopped) showProgress(have / want);
   }
   var failures = [];
+  var stopped = false;  // the program could not start: its reason stays on the page
   function retryAll() {
     var waiting = failures;
     failures = [];
@@ -119,14 +120,14 @@
   function keep(name, bytes, type) { if (firstVisit) fetched[name] = { bytes: bytes, type: type }; }
   function handOverToWorker(build) {
     if (!('serviceWorker' in navigator) || scripted || !window.caches) return;
-    var cacheName = 'bop42-' + build;
+    var cacheName = 'bop42-' + build, files = fetched;
+    fetched = {};
     var stored = caches.open(cacheName).then(function (cache) {
-      return Promise.all(Object.keys(fetched).map(function (name) {
-        var f = fetched[name];
+      return Promise.all(Object.keys(files).map(function (name) {
+        var f = files[name];
         return cache.put(name, new Response(f.bytes, { headers: { 'Content-Type': f.type } }));
       }));
     }).catch(function (e) { say('LOAD: cannot keep the files for offline play: ' + e); });
-    fetched = {};
     stored.then(function () { return navigator.serviceWorker.ready; }).then(function (registration) {
       if (registration.active) registration.active.postMessage({ type: 'bop42-loaded' });
     });
@@ -265,6 +266,7 @@
     if (/^bop42: /.test(line)) lastComplaint = line.replace(/^bop42: /, '');
   }
   function startFailed(code) {
+    stopped = true;
     showFailure('The game could not start: ' + (lastComplaint || 'it stopped with status ' + code) + '.', null);
   }
 
@@ -280,6 +282,7 @@
         bop42.started = true;
         var code = Module.callMain(args);
         if (code && !bop42.done) startFailed(code);
+        if (stopped) return;
         // The rest comes in while the player looks at the title, in the build's order.
         m.groups.filter(function (g) { return g.fetch === 'later'; })
           .reduce(function (before, g) { return before.then(function () { return Assets.ask(g); }); }, Promise.resolve())
