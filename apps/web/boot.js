@@ -15,6 +15,15 @@
   var retryButton = document.getElementById('status-retry');
   var logLines = [];
   var run = 0;
+  // Creating a WebGL context takes a while (tens of milliseconds, more on a software GPU); made now, it
+  // is ready while the files download. The program asks for the same attributes (WebRenderer.cpp) and
+  // the canvas hands it this context.
+  try {
+    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
+                                 premultipliedAlpha: false, preserveDrawingBuffer: true });
+  } catch (e) {
+    // no WebGL: the program says so when it starts
+  }
   // A scripted run starts with every file in place, so it plays as a native headless run does.
   var scripted = query.has('input') || query.has('frames');
 
@@ -26,6 +35,7 @@
     firstFrameMs: null, // milliseconds from the page's navigation to the first drawn frame
     log: logLines,      // every line the game logged
     arrivedMs: {},      // when each group of files had arrived, in milliseconds from the navigation
+    marks: {},          // when the start's steps were done (program, runtime, saves, main), the same way
     get frames() { return run ? Module._bop42_web_frames(run) : 0; },  // game frames stepped so far
     get frameMs() { return run ? Module._bop42_web_frame_ms(run) : 0; },  // the last animation frame's work
     get saved() { return !Module.sprigStorageSaving; },  // every change the game made is in the browser's storage
@@ -80,13 +90,20 @@
     failures = [];
     waiting.forEach(function (again) { again(); });
   }
-  function fetchBytes(url, key) {
+  // `tap`, when given, gets a copy of the body as it streams in (the program is compiled while it arrives).
+  function fetchBytes(url, key, tap) {
     return new Promise(function (resolve) {
       var attempt = function () {
         fetch(url, { cache: 'no-cache' }).then(function (response) {
           if (!response.ok) throw new Error('HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
           if (!response.body || !response.body.getReader) return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
-          var reader = response.body.getReader(), parts = [], length = 0;
+          var body = response.body;
+          if (tap && body.tee) {
+            var copies = body.tee();
+            body = copies[0];
+            tap(copies[1]);
+          }
+          var reader = body.getReader(), parts = [], length = 0;
           var pump = function () {
             return reader.read().then(function (step) {
               if (step.done) return;
@@ -199,7 +216,12 @@
     updateProgress();
     return m;
   });
-  var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm');
+  var wasmCompiled = null;
+  var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm', function (stream) {
+    if (!WebAssembly.compileStreaming) return;
+    wasmCompiled = WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
+    wasmCompiled.catch(function () {});  // a damaged download is reported once, below
+  });
   var programText = fetchBytes('bop42.js', 'bop42.js');
 
   // The phone's shape: as tall as the window, no wider than 3:4; sharp at the screen's pixel density.
@@ -280,7 +302,9 @@
       args.push('--data-dir', dataDir);
       var launch = function () {
         bop42.started = true;
+        bop42.marks.saves = performance.now();
         var code = Module.callMain(args);
+        bop42.marks.main = performance.now();
         if (code && !bop42.done) startFailed(code);
         if (stopped) return;
         // The rest comes in while the player looks at the title, in the build's order.
@@ -300,14 +324,17 @@
       canvas: canvas,
       print: say,
       printErr: complain,
-      onRuntimeInitialized: resolve,
+      onRuntimeInitialized: function () { bop42.marks.runtime = performance.now(); resolve(); },
       // The module is compiled from the bytes downloaded above, so its download shows progress and can
       // be retried like the others.
       instantiateWasm: function (imports, success) {
         wasmBytes.then(function (bytes) {
-          return WebAssembly.instantiate(bytes, imports).then(function (result) {
-            keep('bop42.wasm', bytes, 'application/wasm');
-            success(result.instance, result.module);
+          var compiled = wasmCompiled || WebAssembly.compile(bytes);
+          return compiled.then(function (module) {
+            return WebAssembly.instantiate(module, imports).then(function (instance) {
+              keep('bop42.wasm', bytes, 'application/wasm');
+              success(instance, module);
+            });
           });
         }).catch(function (e) {
           say('LOAD: cannot start bop42.wasm: ' + e);
@@ -336,6 +363,7 @@
     var script = document.createElement('script');
     script.text = new TextDecoder().decode(bytes);
     document.head.appendChild(script);
+    bop42.marks.program = performance.now();
     keep('bop42.js', bytes, 'text/javascript');
   });
 

@@ -14,6 +14,8 @@ public:
     // Null (and a log line) when the platform cannot take the picture.
     static Texture2D* createWithImage(const Image& image, const std::string& name);
     ~Texture2D() override;
+    // New pixels of the same size, written into this texture where the platform can; false otherwise.
+    bool replacePixels(const Image& image);
 
     TextureId getId() const { return id_; }
     int getPixelsWide() const { return width_; }

@@ -32,7 +32,8 @@ export function contentType(file) {
 }
 
 // Serves `root` on 127.0.0.1:`port` (0: any free port), and each of `files` ({ '/path': file }) at its
-// path. Resolves to { server, url, requests }: `requests` lists every answer ({ path, status, bytes }).
+// path. Resolves to { server, url, requests }: `requests` lists every answer ({ path, status, bytes, at:
+// the wall-clock milliseconds it was asked }).
 // Options: `cacheControl` (default 'no-cache'); `answer(name, req, res)`, asked first, handles a request
 // itself by returning true (tests use it for a failing or misbehaving server).
 export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cache', answer = null } = {}) {
@@ -51,7 +52,7 @@ export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cac
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
-    const record = { path: name, status: 0, bytes: 0 };
+    const record = { path: name, status: 0, bytes: 0, at: Date.now() };
     requests.push(record);
     res.on('finish', () => { record.status = res.statusCode; });
     if (answer && (await answer(name, req, res))) return;

@@ -90,6 +90,9 @@ bool WebRenderer::open(int width, int height, std::string& error) {
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_TRUE;  // screenshots read the frame after it was shown
+    // Plain WebGL 1 is all the quads need; turning on every extension the browser offers makes the
+    // context's creation take several times longer (each one set up in the GPU process).
+    attributes.enableExtensionsByDefault = EM_FALSE;
     context_ = emscripten_webgl_create_context("#canvas", &attributes);
     if (context_ <= 0) {
         context_ = 0;
@@ -163,14 +166,31 @@ TextureId WebRenderer::createTexture(const Image& image) {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLuint texture = makeTexture(image.width, image.height, image.rgba.data());
-    if (!texture || glGetError() != GL_NO_ERROR) {
+    // glGetError waits for the GPU process (about a millisecond a call): only a debug build asks. The
+    // sizes were checked above, and a context that is lost draws nothing whatever the answer.
+#ifndef NDEBUG
+    if (texture && glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture);
         log("TEXTURE: cannot upload a %dx%d picture: WebGL refused it", image.width, image.height);
-        if (texture) glDeleteTextures(1, &texture);
+        return 0;
+    }
+#endif
+    if (!texture) {
+        log("TEXTURE: cannot upload a %dx%d picture: WebGL refused it", image.width, image.height);
         return 0;
     }
     const TextureId id = nextId_++;
     textures_[id] = texture;
     return id;
+}
+
+bool WebRenderer::updateTexture(TextureId id, const Image& image) {
+    auto it = textures_.find(id);
+    if (it == textures_.end() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return false;
+    glBindTexture(GL_TEXTURE_2D, it->second);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    return true;
 }
 
 void WebRenderer::destroyTexture(TextureId id) {
