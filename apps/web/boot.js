@@ -292,6 +292,16 @@
     showFailure('The game could not start: ' + (lastComplaint || 'it stopped with status ' + code) + '.', null);
   }
 
+  var firstFrameWaiters = [];
+  function afterFirstFrame(then) {
+    if (bop42.firstFrameMs !== null || bop42.done) then(); else firstFrameWaiters.push(then);
+  }
+  function firstFrameDrawn() {
+    var waiting = firstFrameWaiters;
+    firstFrameWaiters = [];
+    waiting.forEach(function (then) { then(); });
+  }
+
   function start(m) {
     frame = frameSize();
     place();
@@ -307,10 +317,13 @@
         bop42.marks.main = performance.now();
         if (code && !bop42.done) startFailed(code);
         if (stopped) return;
-        // The rest comes in while the player looks at the title, in the build's order.
-        m.groups.filter(function (g) { return g.fetch === 'later'; })
-          .reduce(function (before, g) { return before.then(function () { return Assets.ask(g); }); }, Promise.resolve())
-          .then(function () { handOverToWorker(m.build); });
+        // The rest comes in while the player looks at the title, in the build's order, from its first
+        // frame on (or at once when a screen asks for a group).
+        afterFirstFrame(function () {
+          m.groups.filter(function (g) { return g.fetch === 'later'; })
+            .reduce(function (before, g) { return before.then(function () { return Assets.ask(g); }); }, Promise.resolve())
+            .then(function () { handOverToWorker(m.build); });
+        });
       };
       if (!query.has('input')) { launch(); return; }
       fetchInput(query.get('input'), function (file) { args.push('--input', file); launch(); });
@@ -349,11 +362,13 @@
       onFirstFrame: function () {
         bop42.firstFrameMs = performance.now();
         if (status.className !== 'failed') status.style.display = 'none';
+        setTimeout(firstFrameDrawn, 0);
       },
       onRunEnded: function (code) {
         bop42.status = code;
         bop42.done = true;
         if (code && bop42.firstFrameMs === null) startFailed(code);
+        setTimeout(firstFrameDrawn, 0);
       },
       setStatus: function () {},
     };

@@ -64,7 +64,7 @@ async function load(page, served, which) {
   await waitFor(page, `the first ${which} frame`, test, 60000);
   const { first, origin } = await page.evaluate((w) => ({
     first: w === 'game' ? (window.bop42Page || window.bop42).firstFrameMs : window.plain.firstFrameMs, origin: performance.timeOrigin }), which);
-  const bytes = served.requests.slice(from).filter((r) => r.at <= origin + first).reduce((sum, r) => sum + r.bytes, 0);
+  const bytes = served.requests.slice(from).filter((r) => r.done !== null && r.done <= origin + first).reduce((sum, r) => sum + r.bytes, 0);
   return { first, bytes };
 }
 

@@ -32,8 +32,8 @@ export function contentType(file) {
 }
 
 // Serves `root` on 127.0.0.1:`port` (0: any free port), and each of `files` ({ '/path': file }) at its
-// path. Resolves to { server, url, requests }: `requests` lists every answer ({ path, status, bytes, at:
-// the wall-clock milliseconds it was asked }).
+// path. Resolves to { server, url, requests }: `requests` lists every answer ({ path, status, bytes, and
+// `at` and `done`, the wall-clock milliseconds it was asked and answered }).
 // Options: `cacheControl` (default 'no-cache'); `answer(name, req, res)`, asked first, handles a request
 // itself by returning true (tests use it for a failing or misbehaving server).
 export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cache', answer = null } = {}) {
@@ -52,9 +52,9 @@ export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cac
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
-    const record = { path: name, status: 0, bytes: 0, at: Date.now() };
+    const record = { path: name, status: 0, bytes: 0, at: Date.now(), done: null };
     requests.push(record);
-    res.on('finish', () => { record.status = res.statusCode; });
+    res.on('finish', () => { record.status = res.statusCode; record.done = Date.now(); });
     if (answer && (await answer(name, req, res))) return;
     const extra = Object.hasOwn(files, name);
     const file = extra ? files[name] : path.join(base, path.normalize(name));
