@@ -28,7 +28,7 @@ if [ "${BOP42_SKIP_WEB:-0}" != 1 ]; then
   echo "test: the web build in headless Chromium"
   "$root/scripts/web.sh" build
   (cd "$root/tests/web" && npm ci --no-audit --no-fund >/dev/null &&
-   BOP42_EXE="$build/apps/desktop/bop42" node --test --test-reporter=spec --test-concurrency=1 web.test.mjs loading.test.mjs) |
+   BOP42_EXE="$build/apps/desktop/bop42" node --test --test-reporter=spec --test-concurrency=1 web.test.mjs phone.test.mjs loading.test.mjs) |
     tee "$web_results" || web_status=1
 fi
 

@@ -224,25 +224,45 @@
   });
   var programText = fetchBytes('bop42.js', 'bop42.js');
 
-  // The phone's shape: as tall as the window, no wider than 3:4; sharp at the screen's pixel density.
+  // The window less the notch and the home bar (viewport-fit=cover gives the page all of the screen):
+  // the game, its score and its buttons stay inside.
+  var insetProbe = null;
+  function safeArea() {
+    if (!insetProbe) {
+      insetProbe = document.createElement('div');
+      insetProbe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;left:0;top:0;' +
+        'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+      document.body.appendChild(insetProbe);
+    }
+    var s = getComputedStyle(insetProbe);
+    var top = parseFloat(s.paddingTop) || 0, right = parseFloat(s.paddingRight) || 0;
+    var bottom = parseFloat(s.paddingBottom) || 0, left = parseFloat(s.paddingLeft) || 0;
+    return { left: left, top: top, width: Math.max(1, window.innerWidth - left - right), height: Math.max(1, window.innerHeight - top - bottom) };
+  }
+
+  // The phone's shape: as tall as the safe area, no wider than 3:4; sharp at the screen's pixel density.
   var frame = null;
   function frameSize() {
     var asked = /^(\d+)x(\d+)$/.exec(query.get('size') || '');
     if (asked) return { w: +asked[1], h: +asked[2] };
-    var w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight);
+    var area = safeArea();
+    var w = area.width, h = area.height;
+    // A phone or tablet loaded in landscape is turned to portrait to play: the frame is laid out for the
+    // portrait screen it will be played on, not fixed for the session at the landscape window's height.
+    if (w > h && window.matchMedia && window.matchMedia('(pointer: coarse)').matches) { var t = w; w = h; h = t; }
     var cssW = Math.min(w, h * 0.75);
     var dpr = Math.min(window.devicePixelRatio || 1, 4096 / h);
     return { w: Math.max(1, Math.round(cssW * dpr)), h: Math.max(1, Math.round(h * dpr)) };
   }
   function place() {
     if (!frame) return;
-    var w = window.innerWidth, h = window.innerHeight;
+    var area = safeArea(), w = area.width, h = area.height;
     var scale = Math.min(w / Math.max(1, frame.w), h / Math.max(1, frame.h));
     var cssW = frame.w * scale, cssH = frame.h * scale;
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
-    canvas.style.left = (w - cssW) / 2 + 'px';
-    canvas.style.top = (h - cssH) / 2 + 'px';
+    canvas.style.left = area.left + (w - cssW) / 2 + 'px';
+    canvas.style.top = area.top + (h - cssH) / 2 + 'px';
   }
   window.addEventListener('resize', place);
 

@@ -180,6 +180,9 @@ void Director::handleInput(const InputEvent& event) {
         case InputType::Text:
             if (textInput_) textInput_->insertText(event.text);
             break;
+        case InputType::Composing:
+            if (textInput_) textInput_->setComposingText(event.text);
+            break;
         case InputType::Background:
             keyboardTilt_.releaseAll();
             if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
@@ -205,9 +208,12 @@ void Director::stepFrame(bool draw) {
     if (draw) {
         const Size visible = getVisibleSize();
         renderList_.reset(visible.width, visible.height);
+        textFieldArea_ = Rect();
         if (auto* t = dynamic_cast<TransitionFade*>(runningScene_)) t->drawScenes(renderList_);
         else if (runningScene_) runningScene_->visit(renderList_, AffineTransform(), 1.0f);
         if (platform_) platform_->render(renderList_);
+        if (platform_ && !(textFieldArea_ == textFieldAreaSent_)) platform_->setTextFieldArea(textFieldArea_);
+        textFieldAreaSent_ = textFieldArea_;
     }
     AutoreleasePool::current().clear();
 }

@@ -31,6 +31,8 @@ public:
     virtual void insertText(const std::string& text) = 0;
     virtual void deleteBackward() = 0;
     virtual void finishEditing() = 0;
+    // The input method's word still being composed, shown after the text; empty when it is gone.
+    virtual void setComposingText(const std::string& text) { (void)text; }
 };
 
 class Director {
@@ -92,6 +94,9 @@ public:
     // The edit box being edited receives typed text; null when none.
     void setTextInputReceiver(TextInputReceiver* receiver);
     TextInputReceiver* getTextInputReceiver() const { return textInput_; }
+    // An edit field drawn this frame tells where it is on the screen (design units); the platform hears
+    // of it when it changes.
+    void noteTextFieldArea(const Rect& area) { textFieldArea_ = area; }
 
     // A missing or damaged resource. The first one is kept so that the program can stop cleanly.
     void reportResourceError(const std::string& message);
@@ -133,6 +138,8 @@ private:
     Acceleration acceleration_;  // the sensor's latest
     KeyboardTilt keyboardTilt_;
     TextInputReceiver* textInput_ = nullptr;
+    Rect textFieldArea_;
+    Rect textFieldAreaSent_;
     std::vector<std::string> resourceErrors_;
     bool terminateAnnounced_ = false;
 };
@@ -146,6 +153,11 @@ public:
     static bool hasMotionSensor() {
         const Platform* platform = Director::getInstance()->getPlatform();
         return platform && platform->hasMotionSensor();
+    }
+    // False where the application cannot end itself (a browser tab); true before a platform is set.
+    static bool canQuit() {
+        const Platform* platform = Director::getInstance()->getPlatform();
+        return !platform || platform->canQuit();
     }
 };
 

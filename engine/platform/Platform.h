@@ -9,6 +9,7 @@
 
 #include "engine/base/Image.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/render/RenderList.h"
 
 namespace sprig {
@@ -24,6 +25,8 @@ enum class InputType {
     Background,   // the application lost the foreground (focus lost, minimised)
     Foreground,   // the application regained it
     Quit,         // the user closed the window
+    Composing,    // text: the word an input method is still composing (UTF-8), shown but not yet typed;
+                  // empty once it is committed (a Text event follows) or dropped
 };
 
 // Key codes are the engine's own; Back is shared with Escape.
@@ -110,6 +113,10 @@ public:
     // Keyboard text input for edit boxes (the platform's IME where it has one).
     virtual void startTextInput() = 0;
     virtual void stopTextInput() = 0;
+    // The edit field the player sees this frame, in design units (an empty rect: none). A browser opens
+    // its keyboard only for a focus given inside the tap's own handler, before the engine hears of the
+    // tap, so the page must know where a tap starts editing.
+    virtual void setTextFieldArea(const Rect& area) { (void)area; }
 
     // Accelerometer: the platform may stop reading the sensor when disabled.
     virtual void setAccelerometerEnabled(bool enabled) = 0;
@@ -119,6 +126,10 @@ public:
 
     // The device's language as an ISO 639-1 code ("en", "zh", ...), from the system locale.
     virtual std::string preferredLanguage() = 0;
+
+    // Whether the application can end itself. A browser page cannot close its own tab: a quit there would
+    // only stop the frames and leave a screen whose buttons do nothing.
+    virtual bool canQuit() const { return true; }
 
     // Opens a URL with the user's default handler. Returns false when nothing could be started.
     virtual bool openUrl(const std::string& url) = 0;

@@ -135,8 +135,11 @@ void EditBox::setPlaceholderFontColor(const Color3B& color) { placeholderLabel_-
 
 void EditBox::refresh() {
     if (!label_) return;
-    const bool empty = text_.empty();
-    label_->setString(text_);
+    // A word the input method is still composing shows where it will be typed; it is not part of the text
+    // until committed.
+    const std::string shown = composing_.empty() ? text_ : text_ + composing_;
+    const bool empty = shown.empty();
+    label_->setString(shown);
     label_->setVisible(!empty);
     placeholderLabel_->setString(placeholder_);
     placeholderLabel_->setVisible(empty);
@@ -166,6 +169,7 @@ void EditBox::beginEditing() {
 void EditBox::endEditing() {
     if (!editing_) return;
     editing_ = false;
+    composing_.clear();
     typingSuspended_ = false;
     Director* director = Director::getInstance();
     if (director->getTextInputReceiver() == this) director->setTextInputReceiver(nullptr);
@@ -179,6 +183,7 @@ void EditBox::endEditing() {
 void EditBox::suspendTyping() {
     if (!editing_ || typingSuspended_) return;
     typingSuspended_ = true;
+    composing_.clear();
     Director* director = Director::getInstance();
     if (director->getTextInputReceiver() == this) director->setTextInputReceiver(nullptr);
     refresh();
@@ -207,6 +212,7 @@ void EditBox::textChanged() {
 
 void EditBox::insertText(const std::string& text) {
     if (!editing_ || typingSuspended_) return;
+    composing_.clear();
     std::string clean = cleanInput(text);
     if (maxLength_ > 0) {
         const std::size_t used = utf8::length(text_);
@@ -234,6 +240,22 @@ void EditBox::finishEditing() {
     endEditing();
 }
 
+void EditBox::setComposingText(const std::string& text) {
+    std::string clean = editing_ && !typingSuspended_ ? cleanInput(text) : std::string();
+    if (clean == composing_) return;
+    composing_ = std::move(clean);
+    refresh();
+}
+
+// Drawn, the field tells the engine where it is, so a page can open its keyboard inside the tap on it. A
+// field under a menu that holds its typing takes no tap.
+void EditBox::draw(RenderList& list, const AffineTransform& nodeToWorld, float opacity) {
+    Node::draw(list, nodeToWorld, opacity);
+    if (typingSuspended_ || !isRunning()) return;
+    const Size& size = getContentSize();
+    Director::getInstance()->noteTextFieldArea(nodeToWorld.applyToRect(Rect(0, 0, size.width, size.height)));
+}
+
 void EditBox::onEnter() {
     Node::onEnter();
     auto* listener = EventListenerTouchOneByOne::create();
@@ -246,6 +268,7 @@ void EditBox::onEnter() {
 void EditBox::onExit() {
     // Leaving the scene stops the typing without reporting an edit: the screen is going away.
     typingSuspended_ = false;
+    composing_.clear();
     if (editing_) {
         editing_ = false;
         Director* director = Director::getInstance();

@@ -65,6 +65,9 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void finishEditing() override;
+    void setComposingText(const std::string& text) override;
+
+    void draw(RenderList& list, const AffineTransform& nodeToWorld, float opacity) override;
 
     void setContentSize(const Size& size) override;
     void onEnter() override;
@@ -91,6 +94,7 @@ private:
     std::string placeholder_;
     int maxLength_ = 0;
     EditBoxDelegate* delegate_ = nullptr;  // not owned
+    std::string composing_;  // the input method's word, shown after text_ until it is committed
     bool editing_ = false;
     bool typingSuspended_ = false;
     NineSliceSprite* background_ = nullptr;  // a child, may be null

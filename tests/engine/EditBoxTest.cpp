@@ -8,6 +8,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
@@ -20,6 +21,24 @@ using bop42test::ui::tap;
 using bop42test::ui::typeText;
 
 namespace {
+
+void compose(const std::string& word) {
+    InputEvent e;
+    e.type = InputType::Composing;
+    e.text = word;
+    Director::getInstance()->handleInput(e);
+}
+
+// What the field shows: its visible label's string, or "" with only the placeholder up.
+std::string shownText(EditBox* box) {
+    for (Node* child : box->getChildren()) {
+        auto* label = dynamic_cast<Label*>(child);
+        if (label && label->isVisible() && !label->getString().empty() && label->getString() != box->getPlaceHolder()) {
+            return label->getString();
+        }
+    }
+    return "";
+}
 
 // Writes down what the box reports, in order.
 class RecordingDelegate : public EditBoxDelegate {
@@ -232,3 +251,45 @@ TEST_F(EditBoxTest, SuspendedTypingTakesNothingAndResumesWhereItWas) {
 }
 
 }  // namespace
+
+TEST_F(EditBoxTest, AComposingWordShowsAfterTheTextUntilItIsTyped) {
+    box->setPlaceHolder("Your name");
+    compose("no");  // not editing: nowhere to show it
+    EXPECT_EQ(shownText(box), "");
+    box->beginEditing();
+    typeText("Li");
+    compose("B");
+    compose("Bo");
+    EXPECT_EQ(box->getText(), "Li") << "a word being composed is not typed yet";
+    EXPECT_EQ(shownText(box), "LiBo");
+    typeText("Bob");  // the input method commits it
+    EXPECT_EQ(box->getText(), "LiBob");
+    EXPECT_EQ(shownText(box), "LiBob");
+    compose("x");
+    box->endEditing();
+    EXPECT_EQ(shownText(box), "LiBob") << "a word left composing goes with the edit";
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"began", "changed:Li", "changed:LiBob", "ended"}));
+
+    box->setText("");
+    box->beginEditing();
+    compose("Ann");
+    EXPECT_EQ(shownText(box), "Ann") << "the placeholder gives way to a composing word";
+    compose("");
+    EXPECT_EQ(shownText(box), "");
+}
+
+TEST_F(EditBoxTest, ADrawnFieldTellsThePlatformWhereItIs) {
+    Director::getInstance()->stepFrame(true);
+    EXPECT_EQ(bop42test::platform().textFieldArea(), Rect(120, 440, 400, 80));
+    box->beginEditing();
+    box->suspendTyping();  // a menu over the field takes its taps
+    Director::getInstance()->stepFrame(true);
+    EXPECT_EQ(bop42test::platform().textFieldArea(), Rect());
+    box->resumeTyping();
+    box->setVisible(false);
+    Director::getInstance()->stepFrame(true);
+    EXPECT_EQ(bop42test::platform().textFieldArea(), Rect());
+    box->setVisible(true);
+    Director::getInstance()->stepFrame(true);
+    EXPECT_EQ(bop42test::platform().textFieldArea(), Rect(120, 440, 400, 80));
+}

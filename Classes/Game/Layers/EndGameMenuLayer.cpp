@@ -30,7 +30,13 @@ bool EndGameMenuLayer::init() {
 
 void EndGameMenuLayer::initBg() { MenuLayerParts::addDimmer(this); }
 
+// Where the application cannot end itself (a browser tab, which only its player closes) the menu offers
+// no quit: a button that could only freeze the screen would fool the player.
 void EndGameMenuLayer::initMenu() {
+    if (!sprig::Device::canQuit()) {
+        MenuLayerParts::addButtonRow(this, {{"continue.png", [this](sprig::Ref* sender) { continueCallback(sender); }}});
+        return;
+    }
     MenuLayerParts::addButtonRow(this, {
         {"continue.png", [this](sprig::Ref* sender) { continueCallback(sender); }},
         {"exitIcon.png", [this](sprig::Ref* sender) { quickGameCallback(sender); }},

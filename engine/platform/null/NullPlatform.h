@@ -62,6 +62,7 @@ public:
     AudioBackend& audio() override { return audio_; }
     void startTextInput() override { textInput_ = true; }
     void stopTextInput() override { textInput_ = false; }
+    void setTextFieldArea(const Rect& area) override { textFieldArea_ = area; }
     void setAccelerometerEnabled(bool enabled) override { accelerometer_ = enabled; }
     bool hasMotionSensor() const override { return motionSensor_; }
     std::string preferredLanguage() override { return language_; }
@@ -79,6 +80,7 @@ public:
     RecordingAudio& recordingAudio() { return audio_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     bool isTextInputActive() const { return textInput_; }
+    const Rect& textFieldArea() const { return textFieldArea_; }
     bool isAccelerometerOn() const { return accelerometer_; }
     std::size_t lastQuadCount() const { return lastQuadCount_; }
     TextureId texturesCreated() const { return nextTexture_ - 1; }
@@ -92,6 +94,7 @@ private:
     std::vector<std::string> openedUrls_;
     std::string language_ = "en";
     bool textInput_ = false;
+    Rect textFieldArea_;
     bool accelerometer_ = false;
     bool motionSensor_ = true;
     float assetArrival_ = -1;

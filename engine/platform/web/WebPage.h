@@ -1,5 +1,5 @@
 #pragma once
-// The functions sprig_web.js gives the backend. Each call is on the main thread and returns at once.
+// The functions the sprig_web_*.js files give the backend. Each call is on the main thread and returns at once.
 #include <cstdint>
 
 extern "C" {
@@ -10,6 +10,9 @@ int sprig_web_next_event(float* fields);
 char* sprig_web_event_text();
 void sprig_web_listen(int scripted);
 void sprig_web_set_text_input(int active);
+// The edit field on the screen, in 0..1 of the canvas from its top-left (all 0: none): a tap there
+// focuses the page's text input inside the tap's own handler, where a phone opens its keyboard.
+void sprig_web_set_text_field(float left, float top, float right, float bottom);
 void sprig_web_set_tilt_enabled(int enabled);
 int sprig_web_has_motion_sensor();
 char* sprig_web_language();

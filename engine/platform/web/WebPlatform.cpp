@@ -80,6 +80,11 @@ public:
                 ev.text = text.p;
                 break;
             }
+            case InputType::Composing: {
+                Malloced<char> text{sprig_web_event_text()};
+                if (text.p) ev.text = text.p;
+                break;
+            }
             default: break;
             }
             out.push_back(std::move(ev));
@@ -107,9 +112,22 @@ public:
 
     void startTextInput() override { sprig_web_set_text_input(1); }
     void stopTextInput() override { sprig_web_set_text_input(0); }
+    // The page takes the field's place in 0..1 of the canvas from its top-left, as its touches come.
+    void setTextFieldArea(const Rect& area) override {
+        const float dw = designWidth_ > 0 ? designWidth_ : static_cast<float>(options_.frameWidth);
+        const float dh = designHeight_ > 0 ? designHeight_ : static_cast<float>(options_.frameHeight);
+        if (area.size.width <= 0 || area.size.height <= 0) {
+            sprig_web_set_text_field(0, 0, 0, 0);
+            return;
+        }
+        sprig_web_set_text_field(area.getMinX() / dw, 1.0f - area.getMaxY() / dh, area.getMaxX() / dw,
+                                 1.0f - area.getMinY() / dh);
+    }
 
     void setAccelerometerEnabled(bool enabled) override { sprig_web_set_tilt_enabled(enabled ? 1 : 0); }
     bool hasMotionSensor() const override { return !options_.scripted && sprig_web_has_motion_sensor() != 0; }
+
+    bool canQuit() const override { return false; }
 
     std::string preferredLanguage() override {
         Malloced<char> code{sprig_web_language()};

@@ -1,7 +1,8 @@
 #pragma once
 // The browser backend: WebGL on the page's canvas, text drawn by the browser's canvas, WebAudio, and
 // the page's pointer, keyboard, motion sensor, visibility and back gesture as input. The page side of
-// it is sprig_web.js, linked with --js-library.
+// it is the sprig_web_*.js files (one per concern: touch, keys, motion, text input, text, audio, wake lock,
+// storage, the page), linked with --js-library.
 #include <memory>
 #include <string>
 
