@@ -25,7 +25,9 @@ mergeInto(LibraryManager.library, {
       if (e.isComposing || e.keyCode === 229) return;  // the input method's own keys
       // Enter signs what the field shows, a word still being composed too.
       if (down && e.key === 'Enter') SprigTextInput.typeComposing();
-      var typing = SprigTextInput.textWanted && document.activeElement === SprigTextInput.input;
+      // The field holds the focus only while the game wants text, or from the tap on it until the game's
+      // next frames take that tap: keys pressed in between are typing too, not lost.
+      var typing = document.activeElement === SprigTextInput.input;
       var held = SprigKeys.steering, left = SprigKeys.KEYS.ArrowLeft, right = SprigKeys.KEYS.ArrowRight;
       if (e.code === 'ArrowLeft') { e.preventDefault(); SprigKeys.steer('arrowLeft', down, 'letterLeft', left); return; }
       if (e.code === 'ArrowRight') { e.preventDefault(); SprigKeys.steer('arrowRight', down, 'letterRight', right); return; }
