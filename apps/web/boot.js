@@ -198,7 +198,9 @@
       var group = Assets.byPath[path];
       if (!group) return -1;
       if (group.here) return 1;
-      Assets.ask(group);
+      // A group the page brings later anyway is not hurried before the title's first frame: it would
+      // only share the line with it (the game asks at its start, for the music and the next screens).
+      if (group.fetch === 'asked' || bop42.firstFrameMs !== null) Assets.ask(group);
       return group.bytes > 0 ? Math.min(0.999, (progress.have[group.name] || 0) / group.bytes) : 0;
     },
   };
