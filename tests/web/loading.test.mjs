@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { launchBrowser } from './browser.mjs';
-import { openPhone, PAGE_DUMP, phoneContext, repoRoot, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
+import { dump, findUnder, frames, openPhone, PAGE_DUMP, pageNode, phoneContext, repoRoot, touch, waitFor, waitForFrames, waitForNode, waitForScene, webDir } from './game.mjs';
 import { startServer } from './server.mjs';
 
 let browser;
@@ -218,6 +218,35 @@ test('a new build replaces the kept one on the next visit', async () => {
     await waitForAnswer(page, 'the old cache to go', `caches.keys().then((k) => k.length === 1 && k[0] === 'bop42-${next}')`, 30000);
     assert.equal(await page.title(), 'Bop42, the next build');
   } finally {
+    await context.close();
+  }
+});
+
+test('a start tapped before the game\'s pictures have arrived waits on the title with a progress bar', async () => {
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  const served = await serve(webDir, {
+    answer: async (name) => {
+      if (name === '/assets/play.pack') await released;  // the pictures are on a slow way
+      return false;
+    },
+  });
+  const context = await phoneContext(browser);
+  try {
+    const { page, errors } = await openPhone(context, served.url);
+    await waitForScene(page, 'GameStartLayer');
+    await waitForFrames(page, (await frames(page)) + 60);
+    const sign = findUnder((await dump(page)).tree, (n) => n.content === 'startTitle.png');
+    await touch(page, sign.screenX, sign.screenY - 460);
+    await waitForNode(page, 'PlayFilesGate');
+    await waitForFrames(page, (await frames(page)) + 60);
+    assert.equal((await dump(page)).scene, 'GameStartLayer', 'the title gave way before the pictures came');
+    release();
+    await waitForScene(page, 'HelpLayer1');
+    assert.equal(await page.evaluate(pageNode('PlayFilesGate')), null);
+    assert.deepEqual(errors, []);
+  } finally {
+    release();
     await context.close();
   }
 });
