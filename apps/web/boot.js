@@ -15,15 +15,6 @@
   var retryButton = document.getElementById('status-retry');
   var logLines = [];
   var run = 0;
-  // Creating a WebGL context takes a while (tens of milliseconds, more on a software GPU); made now, it
-  // is ready while the files download. The program asks for the same attributes (WebRenderer.cpp) and
-  // the canvas hands it this context.
-  try {
-    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
-                                 premultipliedAlpha: false, preserveDrawingBuffer: true });
-  } catch (e) {
-    // no WebGL: the program says so when it starts
-  }
   // A scripted run starts with every file in place, so it plays as a native headless run does.
   var scripted = query.has('input') || query.has('frames');
 
@@ -267,6 +258,19 @@
     canvas.style.top = area.top + (h - cssH) / 2 + 'px';
   }
   window.addEventListener('resize', place);
+
+  // Creating a WebGL context takes a while (tens of milliseconds, more on a software GPU); made now, it
+  // is ready while the files download. The program asks for the same attributes (WebRenderer.cpp) and
+  // the canvas hands it this context, already at the frame's size, so it is not reallocated then.
+  try {
+    var early = frameSize();
+    canvas.width = early.w;
+    canvas.height = early.h;
+    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
+                                 premultipliedAlpha: false, preserveDrawingBuffer: true });
+  } catch (e) {
+    // no WebGL: the program says so when it starts
+  }
 
   // The saved files live in IndexedDB; where the browser refuses it (a private window), play from memory.
   function openSaves(done) {

@@ -81,7 +81,11 @@ WebRenderer::~WebRenderer() {
 bool WebRenderer::open(int width, int height, std::string& error) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    emscripten_set_canvas_element_size("#canvas", width_, height_);
+    // The page may have made the context already, at this size (boot.js): resizing a canvas reallocates
+    // its drawing buffer, so only a canvas of another size is resized.
+    int canvasW = 0, canvasH = 0;
+    emscripten_get_canvas_element_size("#canvas", &canvasW, &canvasH);
+    if (canvasW != width_ || canvasH != height_) emscripten_set_canvas_element_size("#canvas", width_, height_);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
