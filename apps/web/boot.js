@@ -81,20 +81,16 @@
     failures = [];
     waiting.forEach(function (again) { again(); });
   }
-  // `tap`, when given, gets a copy of the body as it streams in (the program is compiled while it arrives).
+  // `tap`, when given, gets a copy of the response as it streams in (the program is compiled while it
+  // arrives, and the browser keeps the compiled code for the next visit).
   function fetchBytes(url, key, tap) {
     return new Promise(function (resolve) {
       var attempt = function () {
         fetch(url, { cache: 'no-cache' }).then(function (response) {
           if (!response.ok) throw new Error('HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
           if (!response.body || !response.body.getReader) return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
-          var body = response.body;
-          if (tap && body.tee) {
-            var copies = body.tee();
-            body = copies[0];
-            tap(copies[1]);
-          }
-          var reader = body.getReader(), parts = [], length = 0;
+          if (tap) tap(response.clone());
+          var reader = response.body.getReader(), parts = [], length = 0;
           var pump = function () {
             return reader.read().then(function (step) {
               if (step.done) return;
@@ -210,10 +206,10 @@
     return m;
   });
   var wasmCompiled = null;
-  var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm', function (stream) {
+  var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm', function (response) {
     if (!WebAssembly.compileStreaming) return;
-    wasmCompiled = WebAssembly.compileStreaming(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
-    wasmCompiled.catch(function () {});  // a damaged download is reported once, below
+    wasmCompiled = WebAssembly.compileStreaming(response);
+    wasmCompiled.catch(function () {});  // a server that names another type: compiled from the bytes below
   });
   var programText = fetchBytes('bop42.js', 'bop42.js');
 
@@ -368,7 +364,7 @@
       // be retried like the others.
       instantiateWasm: function (imports, success) {
         wasmBytes.then(function (bytes) {
-          var compiled = wasmCompiled || WebAssembly.compile(bytes);
+          var compiled = (wasmCompiled || Promise.reject(null)).catch(function () { return WebAssembly.compile(bytes); });
           return compiled.then(function (module) {
             return WebAssembly.instantiate(module, imports).then(function (instance) {
               keep('bop42.wasm', bytes, 'application/wasm');
