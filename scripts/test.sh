@@ -52,7 +52,7 @@ run_web() {
   "$root/scripts/web.sh" build &&
     (cd "$root/tests/web" && npm ci --no-audit --no-fund >/dev/null &&
      BOP42_EXE="$build/apps/desktop/bop42" BOP42_SERVER="$build/server/bop42-server" \
-       node --test --test-reporter=spec --test-concurrency=1 web.test.mjs phone.test.mjs world.test.mjs) |
+       node --test --test-reporter=spec --test-concurrency=1 web.test.mjs phone.test.mjs loading.test.mjs world.test.mjs) |
       tee "$web_results"
 }
 

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr float kBarWidth = 240;
-constexpr float kBarHeight = 8;
-constexpr float kBarBottom = 24;  // above the bottom edge, below the title's character
+constexpr float kBarHeight = 12;
+constexpr float kBarHeightShare = 0.4f;  // of the screen's height: in the open sky below the signs
 
 }  // namespace
 
@@ -36,8 +36,8 @@ void PlayFilesGate::open(sprig::Node* screen, std::function<void()> then) {
 
 bool PlayFilesGate::init() {
     if (!Node::init()) return false;
-    setPosition((GameUtils::getVisibleWidth() - kBarWidth) / 2, kBarBottom);
-    if (auto* track = sprig::LayerColor::create(sprig::Color4B(0, 0, 0, 110), kBarWidth, kBarHeight)) addChild(track);
+    setPosition((GameUtils::getVisibleWidth() - kBarWidth) / 2, GameUtils::getVisibleHeight() * kBarHeightShare);
+    if (auto* track = sprig::LayerColor::create(sprig::Color4B(20, 60, 110, 140), kBarWidth, kBarHeight)) addChild(track);
     fill_ = sprig::LayerColor::create(sprig::Color4B(255, 255, 255, 230), 0, kBarHeight);
     if (fill_) addChild(fill_, 1);
     scheduleUpdate();

@@ -1,7 +1,7 @@
 #pragma once
 // The title and the settings screen open the tutorial, the game and the exit menu only once the files
 // those draw from are here (a browser brings them in while the player looks at the title). Until then
-// the screen stays, with a small progress bar at its bottom that fills as they come, and the move
+// the screen stays, with a small progress bar in its sky that fills as they come, and the move
 // happens in the frame the last one arrives, as if the player had waited a moment on the title.
 #include <functional>
 

@@ -27,6 +27,7 @@
     firstFrameMs: null, // milliseconds from the page's navigation to the first drawn frame
     log: logLines,      // every line the game logged
     arrivedMs: {},      // when each group of files had arrived, in milliseconds from the navigation
+    marks: {},          // when the start's steps were done (program, runtime, saves, main), the same way
     get frames() { return run ? Module._bop42_web_frames(run) : 0; },  // game frames stepped so far
     get frameMs() { return run ? Module._bop42_web_frame_ms(run) : 0; },  // the last animation frame's work
     get saved() { return !Module.sprigStorageSaving; },  // every change the game made is in the browser's storage
@@ -72,20 +73,24 @@
   function updateProgress() {
     var have = 0, want = 0;
     Object.keys(progress.want).forEach(function (k) { want += progress.want[k]; have += Math.min(progress.have[k] || 0, progress.want[k]); });
-    if (want > 0 && bop42.firstFrameMs === null) showProgress(have / want);
+    if (want > 0 && bop42.firstFrameMs === null && failures.length === 0 && !stopped) showProgress(have / want);
   }
   var failures = [];
+  var stopped = false;  // the program could not start: its reason stays on the page
   function retryAll() {
     var waiting = failures;
     failures = [];
     waiting.forEach(function (again) { again(); });
   }
-  function fetchBytes(url, key) {
+  // `tap`, when given, gets a copy of the response as it streams in (the program is compiled while it
+  // arrives, and the browser keeps the compiled code for the next visit).
+  function fetchBytes(url, key, tap) {
     return new Promise(function (resolve) {
       var attempt = function () {
         fetch(url, { cache: 'no-cache' }).then(function (response) {
           if (!response.ok) throw new Error('HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
           if (!response.body || !response.body.getReader) return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+          if (tap) tap(response.clone());
           var reader = response.body.getReader(), parts = [], length = 0;
           var pump = function () {
             return reader.read().then(function (step) {
@@ -120,14 +125,14 @@
   function keep(name, bytes, type) { if (firstVisit) fetched[name] = { bytes: bytes, type: type }; }
   function handOverToWorker(build) {
     if (!('serviceWorker' in navigator) || scripted || !window.caches) return;
-    var cacheName = 'bop42-' + build;
+    var cacheName = 'bop42-' + build, files = fetched;
+    fetched = {};
     var stored = caches.open(cacheName).then(function (cache) {
-      return Promise.all(Object.keys(fetched).map(function (name) {
-        var f = fetched[name];
+      return Promise.all(Object.keys(files).map(function (name) {
+        var f = files[name];
         return cache.put(name, new Response(f.bytes, { headers: { 'Content-Type': f.type } }));
       }));
     }).catch(function (e) { say('LOAD: cannot keep the files for offline play: ' + e); });
-    fetched = {};
     stored.then(function () { return navigator.serviceWorker.ready; }).then(function (registration) {
       // The worker keeps for offline play the files this page uses, not every density's packs.
       var used = ['assets.json'].concat(Assets.groups.map(function (g) { return g.url; }));
@@ -183,7 +188,9 @@
       var group = Assets.byPath[path];
       if (!group) return -1;
       if (group.here) return 1;
-      Assets.ask(group);
+      // A group the page brings later anyway is not hurried before the title's first frame: it would
+      // only share the line with it (the game asks at its start, for the music and the next screens).
+      if (group.fetch === 'asked' || bop42.firstFrameMs !== null) Assets.ask(group);
       return group.bytes > 0 ? Math.min(0.999, (progress.have[group.name] || 0) / group.bytes) : 0;
     },
   };
@@ -207,7 +214,12 @@
     updateProgress();
     return m;
   });
-  var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm');
+  var wasmCompiled = null;
+  var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm', function (response) {
+    if (!WebAssembly.compileStreaming) return;
+    wasmCompiled = WebAssembly.compileStreaming(response);
+    wasmCompiled.catch(function () {});  // a server that names another type: compiled from the bytes below
+  });
   var programText = fetchBytes('bop42.js', 'bop42.js');
 
   // The copy of the art the game reads on a frame `width` pixels wide (640 design units across): the
@@ -262,6 +274,19 @@
   }
   window.addEventListener('resize', place);
 
+  // Creating a WebGL context takes a while (tens of milliseconds, more on a software GPU); made now, it
+  // is ready while the files download. The program asks for the same attributes (WebRenderer.cpp) and
+  // the canvas hands it this context, already at the frame's size, so it is not reallocated then.
+  try {
+    var early = frameSize();
+    canvas.width = early.w;
+    canvas.height = early.h;
+    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
+                                 premultipliedAlpha: false, preserveDrawingBuffer: true });
+  } catch (e) {
+    // no WebGL: the program says so when it starts
+  }
+
   // The saved files live in IndexedDB; where the browser refuses it (a private window), play from memory.
   function openSaves(done) {
     var FS = Module.FS, dir = '/saves';
@@ -304,7 +329,18 @@
     if (/^bop42: /.test(line)) lastComplaint = line.replace(/^bop42: /, '');
   }
   function startFailed(code) {
+    stopped = true;
     showFailure('The game could not start: ' + (lastComplaint || 'it stopped with status ' + code) + '.', null);
+  }
+
+  var firstFrameWaiters = [];
+  function afterFirstFrame(then) {
+    if (bop42.firstFrameMs !== null || bop42.done) then(); else firstFrameWaiters.push(then);
+  }
+  function firstFrameDrawn() {
+    var waiting = firstFrameWaiters;
+    firstFrameWaiters = [];
+    waiting.forEach(function (then) { then(); });
   }
 
   function start(m) {
@@ -324,12 +360,18 @@
       args.push('--data-dir', dataDir);
       var launch = function () {
         bop42.started = true;
+        bop42.marks.saves = performance.now();
         var code = Module.callMain(args);
+        bop42.marks.main = performance.now();
         if (code && !bop42.done) startFailed(code);
-        // The rest comes in while the player looks at the title, in the build's order.
-        m.groups.filter(function (g) { return g.fetch === 'later'; })
-          .reduce(function (before, g) { return before.then(function () { return Assets.ask(g); }); }, Promise.resolve())
-          .then(function () { handOverToWorker(m.build); });
+        if (stopped) return;
+        // The rest comes in while the player looks at the title, in the build's order, from its first
+        // frame on (or at once when a screen asks for a group).
+        afterFirstFrame(function () {
+          m.groups.filter(function (g) { return g.fetch === 'later'; })
+            .reduce(function (before, g) { return before.then(function () { return Assets.ask(g); }); }, Promise.resolve())
+            .then(function () { handOverToWorker(m.build); });
+        });
       };
       if (!query.has('input')) { launch(); return; }
       fetchInput(query.get('input'), function (file) { args.push('--input', file); launch(); });
@@ -343,14 +385,17 @@
       canvas: canvas,
       print: say,
       printErr: complain,
-      onRuntimeInitialized: resolve,
+      onRuntimeInitialized: function () { bop42.marks.runtime = performance.now(); resolve(); },
       // The module is compiled from the bytes downloaded above, so its download shows progress and can
       // be retried like the others.
       instantiateWasm: function (imports, success) {
         wasmBytes.then(function (bytes) {
-          return WebAssembly.instantiate(bytes, imports).then(function (result) {
-            keep('bop42.wasm', bytes, 'application/wasm');
-            success(result.instance, result.module);
+          var compiled = (wasmCompiled || Promise.reject(null)).catch(function () { return WebAssembly.compile(bytes); });
+          return compiled.then(function (module) {
+            return WebAssembly.instantiate(module, imports).then(function (instance) {
+              keep('bop42.wasm', bytes, 'application/wasm');
+              success(instance, module);
+            });
           });
         }).catch(function (e) {
           say('LOAD: cannot start bop42.wasm: ' + e);
@@ -365,11 +410,13 @@
       onFirstFrame: function () {
         bop42.firstFrameMs = performance.now();
         if (status.className !== 'failed') status.style.display = 'none';
+        setTimeout(firstFrameDrawn, 0);
       },
       onRunEnded: function (code) {
         bop42.status = code;
         bop42.done = true;
         if (code && bop42.firstFrameMs === null) startFailed(code);
+        setTimeout(firstFrameDrawn, 0);
       },
       setStatus: function () {},
     };
@@ -379,6 +426,7 @@
     var script = document.createElement('script');
     script.text = new TextDecoder().decode(bytes);
     document.head.appendChild(script);
+    bop42.marks.program = performance.now();
     keep('bop42.js', bytes, 'text/javascript');
   });
 

@@ -95,6 +95,10 @@ public:
     // Textures. createTexture returns 0 when the picture cannot be uploaded.
     virtual TextureId createTexture(const Image& image) = 0;
     virtual void destroyTexture(TextureId id) = 0;
+    // Replaces the pixels of texture `id` with `image`, which has the texture's size: cheaper than a new
+    // texture where the backend can write into the one it has (a label whose text changed). False when
+    // it cannot; the caller then makes a new texture.
+    virtual bool updateTexture(TextureId id, const Image& image) { (void)id; (void)image; return false; }
 
     // Draws one frame. `list` is in design units; the backend maps it onto the drawable.
     virtual void render(const RenderList& list) = 0;

@@ -98,10 +98,14 @@ void Label::refresh() const {
     dirty_ = false;
     textureColor_ = color_;
     drawnFontSize_ = fontSize_;
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
+    // The old picture is kept until the new one is drawn: one of the same size (a score that changed a
+    // digit) is written into it rather than uploaded as a new texture.
+    Texture2D* previous = texture_;
+    texture_ = nullptr;
+    struct Release {
+        Texture2D*& texture;
+        ~Release() { if (texture) texture->release(); }
+    } releasePrevious{previous};
     Platform* platform = Director::getInstance()->getPlatform();
     const_cast<Label*>(this)->contentSize_ = dimensions_;
     if (!platform || text_.empty()) return;
@@ -125,6 +129,11 @@ void Label::refresh() const {
     }
     const_cast<Label*>(this)->contentSize_ =
         Size(static_cast<float>(image.width) / textureScale_, static_cast<float>(image.height) / textureScale_);
+    if (previous && previous->getReferenceCount() == 1 && previous->replacePixels(image)) {
+        texture_ = previous;
+        previous = nullptr;
+        return;
+    }
     texture_ = Texture2D::createWithImage(image, "label");
     if (texture_) texture_->retain();
 }

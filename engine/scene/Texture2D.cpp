@@ -27,6 +27,12 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
     return t;
 }
 
+bool Texture2D::replacePixels(const Image& image) {
+    if (image.width != width_ || image.height != height_ || !id_) return false;
+    Platform* platform = Director::getInstance()->getPlatform();
+    return platform && platform->updateTexture(id_, image);
+}
+
 Texture2D::~Texture2D() {
     if (Platform* platform = Director::getInstance()->getPlatform(); platform && id_) platform->destroyTexture(id_);
 }

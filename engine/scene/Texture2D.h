@@ -18,6 +18,8 @@ public:
     // `density` must divide the image's width and height (the caller checks it).
     static Texture2D* createWithImage(const Image& image, const std::string& name, int density = 1);
     ~Texture2D() override;
+    // New pixels of the same size, written into this texture where the platform can; false otherwise.
+    bool replacePixels(const Image& image);
 
     TextureId getId() const { return id_; }
     int getPixelsWide() const { return width_; }

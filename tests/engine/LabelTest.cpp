@@ -26,6 +26,28 @@ TEST_F(LabelTest, SizeFollowsTheTextIncludingChineseAndLineBreaks) {
     EXPECT_EQ(label->getContentSize().width, 45);
 }
 
+// A score ticking up keeps its picture's size: its new digits go into the texture it has instead of a
+// new upload each time, while a text of another size gets a texture of its own.
+TEST_F(LabelTest, ANewTextOfTheSameSizeIsWrittenIntoTheSameTexture) {
+    Scene* scene = Scene::create();
+    Label* label = Label::createWithSystemFont("120", "Arial", 30);
+    scene->addChild(label);
+    runScene(scene);
+    Director::getInstance()->stepFrame(true);
+    const TextureId first = Director::getInstance()->getRenderList().quads.at(0).texture;
+    const TextureId created = bop42test::platform().texturesCreated();
+    const int updated = bop42test::platform().texturesUpdated();
+    struct Case { const char* text; bool sameTexture; } cases[] = {{"121", true}, {"999", true}, {"1000", false}};
+    for (const Case& c : cases) {
+        label->setString(c.text);
+        Director::getInstance()->stepFrame(true);
+        const TextureId now = Director::getInstance()->getRenderList().quads.at(0).texture;
+        EXPECT_EQ(now == first, c.sameTexture) << c.text;
+    }
+    EXPECT_EQ(bop42test::platform().texturesUpdated() - updated, 2);
+    EXPECT_EQ(bop42test::platform().texturesCreated() - created, 1u);
+}
+
 TEST_F(LabelTest, AShadowIsDrawnFirstAndOffset) {
     Scene* scene = Scene::create();
     Label* label = Label::createWithSystemFont("Hi", "Arial", 20);
@@ -98,10 +120,12 @@ TEST_F(LabelTest, TheColourIsInThePictureNotATint) {
     EXPECT_EQ(quads[0].b, 255);
     Director::getInstance()->stepFrame(true);
     EXPECT_EQ(quads[0].texture, grey) << "the same colour keeps its picture";
+    const int rewritten = bop42test::platform().texturesUpdated();
     label->setColor(Color3B(200, 0, 0));
     Director::getInstance()->stepFrame(true);
     ASSERT_EQ(quads.size(), 1u);
-    EXPECT_NE(quads[0].texture, grey);
+    // Drawn again: a new texture, or new pixels written into the one it had.
+    EXPECT_TRUE(quads[0].texture != grey || bop42test::platform().texturesUpdated() > rewritten);
     EXPECT_EQ(quads[0].r, 255);
 }
 

@@ -1,5 +1,8 @@
 // A small static server for the web build, on 127.0.0.1 only: `node server.mjs DIR [PORT]` serves DIR and
 // prints its address. The tests start it in-process (startServer) on a free port.
+// A file with a precompressed copy beside it (FILE.gz, written by the build) goes out as that copy to a
+// browser that accepts gzip: Content-Encoding: gzip, the original's Content-Type, the copy's
+// Content-Length, and Vary: Accept-Encoding so no cache hands the copy to one that does not.
 import { createReadStream, promises as fs } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -29,9 +32,13 @@ export function contentType(file) {
 }
 
 // Serves `root` on 127.0.0.1:`port` (0: any free port), and each of `files` ({ '/path': file }) at its
-// path. Resolves to { server, url }.
-export function startServer(root, port = 0, files = {}) {
+// path. Resolves to { server, url, requests }: `requests` lists every answer ({ path, status, bytes, and
+// `at` and `done`, the wall-clock milliseconds it was asked and answered }).
+// Options: `cacheControl` (default 'no-cache'); `answer(name, req, res)`, asked first, handles a request
+// itself by returning true (tests use it for a failing or misbehaving server).
+export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cache', answer = null } = {}) {
   const base = path.resolve(root);
+  const requests = [];
   const server = http.createServer(async (req, res) => {
     // No world board here: every request for one gets "204 No Content", which the game takes for a board
     // it cannot reach (climbs stay queued) and the browser does not report as a failed load.
@@ -52,6 +59,10 @@ export function startServer(root, port = 0, files = {}) {
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
+    const record = { path: name, status: 0, bytes: 0, at: Date.now(), done: null };
+    requests.push(record);
+    res.on('finish', () => { record.status = res.statusCode; record.done = Date.now(); });
+    if (answer && (await answer(name, req, res))) return;
     const extra = Object.hasOwn(files, name);
     const file = extra ? files[name] : path.join(base, path.normalize(name));
     if (!extra && !file.startsWith(base + path.sep)) {
@@ -69,22 +80,35 @@ export function startServer(root, port = 0, files = {}) {
       res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end(`no ${name}`);
       return;
     }
-    res.writeHead(200, {
-      'Content-Type': contentType(file),
-      'Content-Length': stat.size,
-      'Cache-Control': 'no-cache',
-    });
+    let body = file;
+    let size = stat.size;
+    const headers = { 'Content-Type': contentType(file), 'Cache-Control': cacheControl, 'Vary': 'Accept-Encoding' };
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] ?? '')) {
+      try {
+        const packed = await fs.stat(file + '.gz');
+        if (packed.isFile()) {
+          body = file + '.gz';
+          size = packed.size;
+          headers['Content-Encoding'] = 'gzip';
+        }
+      } catch {
+        // no precompressed copy: the file as it is
+      }
+    }
+    headers['Content-Length'] = size;
+    res.writeHead(200, headers);
     if (req.method === 'HEAD') {
       res.end();
       return;
     }
-    createReadStream(file).pipe(res);
+    record.bytes = size;
+    createReadStream(body).pipe(res);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
       const { port: bound } = server.address();
-      resolve({ server, url: `http://127.0.0.1:${bound}/` });
+      resolve({ server, url: `http://127.0.0.1:${bound}/`, requests });
     });
   });
 }

@@ -52,6 +52,11 @@ public:
         return image.empty() || tooLarge ? 0 : nextTexture_++;
     }
     void destroyTexture(TextureId) override {}
+    bool updateTexture(TextureId id, const Image& image) override {
+        if (!id || image.empty()) return false;
+        ++texturesUpdated_;
+        return true;
+    }
     void render(const RenderList& list) override { lastQuadCount_ = list.quads.size(); ++framesRendered_; }
     bool readPixels(Image&) override { return false; }
     void pollEvents(std::vector<InputEvent>& out) override;
@@ -83,6 +88,8 @@ public:
     const Rect& textFieldArea() const { return textFieldArea_; }
     bool isAccelerometerOn() const { return accelerometer_; }
     std::size_t lastQuadCount() const { return lastQuadCount_; }
+    TextureId texturesCreated() const { return nextTexture_ - 1; }
+    int texturesUpdated() const { return texturesUpdated_; }
 
 private:
     int width_, height_;
@@ -97,6 +104,7 @@ private:
     bool accelerometer_ = false;
     bool motionSensor_ = true;
     float assetArrival_ = -1;
+    int texturesUpdated_ = 0;
     std::size_t lastQuadCount_ = 0;
     int framesRendered_ = 0;
 };

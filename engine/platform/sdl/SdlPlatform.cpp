@@ -95,6 +95,13 @@ public:
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 90, 160);
+        // SDL's software renderer (the fallback, or SDL_RENDER_DRIVER=software) draws into the window's
+        // surface; with framebuffer acceleration on, SDL shows that surface through a second, GPU-emulating
+        // renderer every frame, on a machine without a GPU several times the game's own drawing. Off, the
+        // surface goes to the window directly. Only the window surface reads the hint, so an accelerated
+        // renderer is untouched, and a user who set SDL_FRAMEBUFFER_ACCELERATION keeps theirs: the
+        // environment wins over a hint set at normal priority.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) {

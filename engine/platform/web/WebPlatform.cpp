@@ -60,6 +60,7 @@ public:
 
     TextureId createTexture(const Image& image) override { return renderer_.createTexture(image); }
     void destroyTexture(TextureId id) override { renderer_.destroyTexture(id); }
+    bool updateTexture(TextureId id, const Image& image) override { return renderer_.updateTexture(id, image); }
 
     void render(const RenderList& list) override {
         renderer_.draw(list);

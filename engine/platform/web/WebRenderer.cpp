@@ -81,7 +81,11 @@ WebRenderer::~WebRenderer() {
 bool WebRenderer::open(int width, int height, std::string& error) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    emscripten_set_canvas_element_size("#canvas", width_, height_);
+    // The page may have made the context already, at this size (boot.js): resizing a canvas reallocates
+    // its drawing buffer, so only a canvas of another size is resized.
+    int canvasW = 0, canvasH = 0;
+    emscripten_get_canvas_element_size("#canvas", &canvasW, &canvasH);
+    if (canvasW != width_ || canvasH != height_) emscripten_set_canvas_element_size("#canvas", width_, height_);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
@@ -90,6 +94,9 @@ bool WebRenderer::open(int width, int height, std::string& error) {
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_TRUE;  // screenshots read the frame after it was shown
+    // Plain WebGL 1 is all the quads need; turning on every extension the browser offers makes the
+    // context's creation take several times longer (each one set up in the GPU process).
+    attributes.enableExtensionsByDefault = EM_FALSE;
     context_ = emscripten_webgl_create_context("#canvas", &attributes);
     if (context_ <= 0) {
         context_ = 0;
@@ -155,12 +162,29 @@ TextureId WebRenderer::createTexture(const Image& image) {
     if (!TextureTable<unsigned int>::canUpload(image, maxTextureSize_, maxTextureSize_)) return 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLuint texture = makeTexture(image.width, image.height, image.rgba.data());
-    if (!texture || glGetError() != GL_NO_ERROR) {
+    // glGetError waits for the GPU process (about a millisecond a call): only a debug build asks. The
+    // sizes were checked above, and a context that is lost draws nothing whatever the answer.
+#ifndef NDEBUG
+    if (texture && glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture);
         TextureTable<unsigned int>::refused(image, "WebGL refused it");
-        if (texture) glDeleteTextures(1, &texture);
+        return 0;
+    }
+#endif
+    if (!texture) {
+        TextureTable<unsigned int>::refused(image, "WebGL refused it");
         return 0;
     }
     return textures_.add(texture);
+}
+
+bool WebRenderer::updateTexture(TextureId id, const Image& image) {
+    const unsigned int* texture = textures_.find(id);
+    if (!texture || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return false;
+    glBindTexture(GL_TEXTURE_2D, *texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    return true;
 }
 
 void WebRenderer::destroyTexture(TextureId id) {

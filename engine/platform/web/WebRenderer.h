@@ -24,6 +24,7 @@ public:
     bool open(int width, int height, std::string& error);
     TextureId createTexture(const Image& image);
     void destroyTexture(TextureId id);
+    bool updateTexture(TextureId id, const Image& image);
     void draw(const RenderList& list);
     // The canvas as last drawn (it keeps its drawing buffer), rows from the top.
     bool readPixels(Image& out);
