@@ -409,13 +409,17 @@ bool KeyValueStore::prepareStatements() {
 }
 
 KeyValueStore::Attempt KeyValueStore::openFile() {
+    const bool inMemory = file_ == kInMemory;
     std::error_code ec;
     fs::path path(file_);
-    if (std::string reason = notPlainFile(file_); !reason.empty()) return {Attempt::CannotWrite, reason};
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);  // failure shows below
+    if (!inMemory) {
+        if (std::string reason = notPlainFile(file_); !reason.empty()) return {Attempt::CannotWrite, reason};
+        if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);  // failure shows below
+    }
 
-    int rc = sqlite3_open_v2(fileUri(file_, nullptr).c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    int rc = inMemory ? sqlite3_open_v2(kInMemory, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                      : sqlite3_open_v2(fileUri(file_, nullptr).c_str(), &db_,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     auto fail = [this](int code) {
         Attempt a{damagedCode(code) ? Attempt::Damaged : Attempt::CannotWrite, describe(db_, code)};
         if (a.outcome == Attempt::CannotWrite) {

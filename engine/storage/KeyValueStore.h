@@ -30,6 +30,9 @@ public:
     static KeyValueStore& getInstance();
     // Points the shared store at another file (the runner's --data-dir); it is opened on next use.
     static void setInstanceFile(const std::string& file);
+    // The one name that is not a path: a store held only in memory, which keeps nothing when it closes
+    // (a climb played again to check its score). Every other name is a file, whatever it looks like.
+    static constexpr const char* kInMemory = ":memory:";
 
     KeyValueStore() = default;
     ~KeyValueStore();

@@ -60,6 +60,33 @@ TEST_F(KeyValueStoreTest, MissingKeysGiveTheDefault) {
     EXPECT_TRUE(storeLines().empty());
 }
 
+// A climb checked again keeps its store in memory: nothing lands in the working folder, and the next
+// open starts empty. Any other name, a relative one too, is a file.
+TEST_F(KeyValueStoreTest, TheInMemoryStoreWritesNoFile) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(KeyValueStore::kInMemory));
+        store.setIntegerForKey("FirstScoreKey", 500);
+        EXPECT_EQ(store.getIntegerForKey("FirstScoreKey"), 500);
+        store.close();
+        ASSERT_TRUE(store.open(KeyValueStore::kInMemory));
+        EXPECT_EQ(store.getIntegerForKey("FirstScoreKey"), 0);
+    }
+    const bool nothingWritten = fs::is_empty(dir);
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open("memory"));
+        store.setIntegerForKey("FirstScoreKey", 1);
+    }
+    const bool relativeIsAFile = fs::exists(dir / "memory");
+    fs::current_path(before);
+    EXPECT_TRUE(nothingWritten);
+    EXPECT_TRUE(relativeIsAFile);
+    EXPECT_TRUE(storeLines().empty());
+}
+
 TEST_F(KeyValueStoreTest, EveryTypeSurvivesCloseAndReopen) {
     {
         KeyValueStore store;

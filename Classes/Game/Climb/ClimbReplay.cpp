@@ -87,7 +87,7 @@ ClimbReplayer::ClimbReplayer(const std::string& assets, ClimbLimits limits) : li
     sprig::FileUtils::getInstance().setAssetRoot(assets);
     // A replay keeps nothing: its settlement screen reads an empty board from memory.
     sprig::KeyValueStore::getInstance().close();
-    sprig::KeyValueStore::setInstanceFile(":memory:");
+    sprig::KeyValueStore::setInstanceFile(sprig::KeyValueStore::kInMemory);
     app_ = std::make_unique<AppDelegate>(ClimbSetup{});
     if (!AppDelegate::prepareClimbs() || director->hasResourceError()) {
         const auto& errors = director->getResourceErrors();
