@@ -366,6 +366,10 @@ std::string formatInputLine(std::uint64_t frame, const InputEvent& event) {
         case InputType::Background: return f + "background";
         case InputType::Foreground: return f + "foreground";
         case InputType::Quit: return f + "quit";
+        // A word still being composed changes nothing until it is typed (a Text line then), and another
+        // tab's saves are not part of this run's input.
+        case InputType::Composing:
+        case InputType::StorageChanged: return {};
     }
     return {};
 }
