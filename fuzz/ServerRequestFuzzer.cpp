@@ -1,6 +1,7 @@
 // Any bytes as what a stranger sends the world board: a submission's body, a file's path under the web
 // root. Never a crash; a body is either refused with a reason or read into a submission whose name,
-// cleaned for display, is valid UTF-8 of at most eight characters with nothing a board should not draw;
+// cleaned for display, is valid UTF-8 of at most eight characters with nothing a board should not draw,
+// and whose key, if any, is plain and of a bounded length;
 // a path either names nothing or a file inside the root (no "..", no symbolic link out of it).
 #include <unistd.h>
 
@@ -52,6 +53,15 @@ void checkName(const std::string& raw) {
     }
 }
 
+// A key goes into the board's index as it is: plain characters of a bounded length, or none.
+void checkKey(const std::string& key) {
+    if (key.empty()) return;
+    if (key.size() < bop42server::kMinKeyLength || key.size() > bop42server::kMaxKeyLength) fail("a key's length", key);
+    if (key.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") != std::string::npos) {
+        fail("a key with a character that is not plain", key);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,8 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
             bop42server::Submission s;
             std::string reason;
-            if (bop42server::parseSubmission(text, s, reason)) checkName(s.name);
-            else if (reason.empty()) fail("a refusal without a reason", text);
+            if (bop42server::parseSubmission(text, s, reason)) {
+                checkName(s.name);
+                checkKey(s.key);
+            } else if (reason.empty()) {
+                fail("a refusal without a reason", text);
+            }
             break;
         }
         case 1: checkName(text); break;

@@ -63,6 +63,16 @@ std::string newId() {
     return buf;
 }
 
+bool isClimbKey(const std::string& key) {
+    if (key.size() < kMinKeyLength || key.size() > kMaxKeyLength) return false;
+    for (char c : key) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isId(const std::string& s) {
     if (s.size() != 16) return false;
     for (char c : s) {
@@ -89,6 +99,38 @@ json row(const BoardRow& r) {
     return json{{"rank", r.rank}, {"id", r.id}, {"name", r.name}, {"score", r.score}, {"time", isoTime(r.created)}};
 }
 
+// The answer to an accepted climb, and to every later one with its key: its id and score, and where it
+// stands on the board now.
+Response acceptedAnswer(const Request& request, const StoredClimb& climb, ApiContext& context) {
+    json answer{{"accepted", true}, {"score", climb.score}, {"id", climb.id}};
+    std::optional<Standing> standing;
+    StorageUnavailable u;
+    if (context.storage.rankOf(climb.id, standing, u) && standing) {
+        answer["rank"] = standing->rank;
+        answer["total"] = standing->total;
+    } else {
+        answer["rank"] = nullptr;  // committed all the same; the board shows it
+        answer["total"] = nullptr;
+    }
+    return reply(request, http::status::ok, answer);
+}
+
+// A climb whose key is already on the board: the game sent it again because the answer was lost. It is
+// answered as it was the first time, without a replay. A key is only the game's word that two climbs are
+// one, so a different climb under a stored key is refused rather than answered with another's rank.
+Response repeatAnswer(const Request& request, const Submission& s, const StoredClimb& stored,
+                      const std::string& address, ApiContext& context) {
+    if (s.seed != stored.seed || s.version != stored.version || s.input != stored.input) {
+        return refused(request, http::status::conflict, "another climb was sent with this key");
+    }
+    if (s.claimedScore && *s.claimedScore != stored.score) {
+        return refused(request, http::status::unprocessable_entity,
+                       "the climb scores " + std::to_string(stored.score) + ", not " + std::to_string(*s.claimedScore));
+    }
+    std::fprintf(stderr, "SERVER: repeat of %s from %s\n", stored.id.c_str(), address.c_str());
+    return acceptedAnswer(request, stored, context);
+}
+
 Response submit(const Request& request, const std::string& address, ApiContext& context) {
     int retryAfter = 0;
     if (!context.limiter.take(address, retryAfter)) {
@@ -99,6 +141,12 @@ Response submit(const Request& request, const std::string& address, ApiContext& 
     Submission s;
     std::string reason;
     if (!parseSubmission(request.body(), s, reason)) return refused(request, http::status::bad_request, reason);
+    StorageUnavailable u;
+    if (!s.key.empty()) {
+        std::optional<StoredClimb> stored;
+        if (!context.storage.findByKey(s.key, stored, u)) return unavailable(request, u);
+        if (stored) return repeatAnswer(request, s, *stored, address, context);
+    }
 
     const Verdict v = context.verifier.verify(s.version, s.seed, s.input);
     if (v.kind == Verdict::Unavailable) {
@@ -115,15 +163,20 @@ Response submit(const Request& request, const std::string& address, ApiContext& 
         return refused(request, http::status::unprocessable_entity,
                        "the climb scores " + std::to_string(v.score) + ", not " + std::to_string(*s.claimedScore));
     }
-    StoredClimb climb{newId(), displayName(s.name), v.score, s.seed, s.version, s.input, nowMillis()};
-    StorageUnavailable u;
-    if (!context.storage.insert(climb, u)) return unavailable(request, u);
+    StoredClimb climb{newId(), displayName(s.name), v.score, s.seed, s.version, s.input, nowMillis(), s.key};
+    bool inserted = false;
+    if (!context.storage.insert(climb, inserted, u)) return unavailable(request, u);
+    if (!inserted) {
+        // The same climb, sent twice at once (to this server or to another on the same database), was
+        // stored first by the other request: the unique key decided, and this one is its repeat.
+        std::optional<StoredClimb> stored;
+        if (!context.storage.findByKey(s.key, stored, u)) return unavailable(request, u);
+        if (!stored) return unavailable(request, StorageUnavailable{"a climb's key was taken and is gone"});
+        std::fprintf(stderr, "SERVER: key of %s sent twice at once\n", stored->id.c_str());
+        return repeatAnswer(request, s, *stored, address, context);
+    }
     std::fprintf(stderr, "SERVER: accepted %s score %d from %s\n", climb.id.c_str(), climb.score, address.c_str());
-    json answer{{"accepted", true}, {"score", climb.score}, {"id", climb.id}};
-    std::optional<long long> rank;
-    if (context.storage.rankOf(climb.id, rank, u) && rank) answer["rank"] = *rank;
-    else answer["rank"] = nullptr;  // committed all the same; the board shows it
-    return reply(request, http::status::ok, answer);
+    return acceptedAnswer(request, climb, context);
 }
 
 Response board(const Request& request, const std::string& query, ApiContext& context) {
@@ -139,18 +192,20 @@ Response board(const Request& request, const std::string& query, ApiContext& con
     json answer = json::object();
     StorageUnavailable u;
     if (auto around = queryValue(query, "around")) {
-        std::optional<long long> rank;
+        std::optional<Standing> standing;
         if (!isId(*around)) return refused(request, http::status::bad_request, "around must be a climb's id");
-        if (!context.storage.rankOf(*around, rank, u)) return unavailable(request, u);
-        if (!rank) return refused(request, http::status::not_found, "no climb has that id");
-        offset = std::max(0LL, *rank - 1 - limit / 2);
-        answer["around"] = json{{"id", *around}, {"rank", *rank}};
+        if (!context.storage.rankOf(*around, standing, u)) return unavailable(request, u);
+        if (!standing) return refused(request, http::status::not_found, "no climb has that id");
+        offset = std::max(0LL, standing->rank - 1 - limit / 2);
+        answer["around"] = json{{"id", *around}, {"rank", standing->rank}};
     }
     std::vector<BoardRow> rows;
-    if (!context.storage.board(limit, offset, rows, u)) return unavailable(request, u);
+    long long total = 0;
+    if (!context.storage.board(limit, offset, rows, total, u)) return unavailable(request, u);
     json list = json::array();
     for (const BoardRow& r : rows) list.push_back(row(r));
     answer["climbs"] = list;
+    answer["total"] = total;
     return reply(request, http::status::ok, answer);
 }
 
@@ -251,6 +306,12 @@ bool parseSubmission(const std::string& body, Submission& out, std::string& reas
             return false;
         }
         s.claimedScore = score->get<long long>();
+    }
+    if (!text("key", s.key, false)) return false;
+    if (j.contains("key") && !isClimbKey(s.key)) {
+        reason = "\"key\" must be " + std::to_string(kMinKeyLength) + " to " + std::to_string(kMaxKeyLength) +
+                 " letters, digits, '-' or '_'";
+        return false;
     }
     if (s.name.size() > 1024) {
         reason = "the name is too long";

@@ -26,13 +26,20 @@ public:
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 5000);
         if (!exec("PRAGMA journal_mode=WAL", error) || !exec("PRAGMA synchronous=FULL", error)) return false;
-        for (const char* statement : queries::kSchema) {
+        for (const char* statement : queries::kTables) {
+            if (!exec(statement, error)) return false;
+        }
+        for (const queries::Upgrade& upgrade : queries::kUpgrades) {
+            // A statement that names a missing column does not even prepare.
+            if (!Statement(db_, upgrade.probe).ok() && !exec(upgrade.change, error)) return false;
+        }
+        for (const char* statement : queries::kIndexes) {
             if (!exec(statement, error)) return false;
         }
         return true;
     }
 
-    bool insert(const StoredClimb& c, StorageUnavailable& unavailable) override {
+    bool insert(const StoredClimb& c, bool& inserted, StorageUnavailable& unavailable) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Statement s(db_, queries::kInsert);
         if (!s.ok()) return fail(unavailable);
@@ -43,23 +50,25 @@ public:
         s.text(5, c.version);
         s.text(6, c.input);
         s.integer(7, c.created);
+        s.text(8, c.key);
         if (s.step() != SQLITE_DONE) return fail(unavailable);
+        inserted = sqlite3_changes(db_) == 1;
         return true;
     }
 
-    bool rankOf(const std::string& id, std::optional<long long>& rank, StorageUnavailable& unavailable) override {
+    bool rankOf(const std::string& id, std::optional<Standing>& standing, StorageUnavailable& unavailable) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Statement s(db_, queries::kRankOf);
         if (!s.ok()) return fail(unavailable);
         s.text(1, id);
         const int rc = s.step();
-        if (rc == SQLITE_ROW) rank = s.column64(0) + 1;
-        else if (rc == SQLITE_DONE) rank.reset();
+        if (rc == SQLITE_ROW) standing = Standing{s.column64(0) + 1, s.column64(1)};
+        else if (rc == SQLITE_DONE) standing.reset();
         else return fail(unavailable);
         return true;
     }
 
-    bool board(long long limit, long long offset, std::vector<BoardRow>& rows,
+    bool board(long long limit, long long offset, std::vector<BoardRow>& rows, long long& total,
                StorageUnavailable& unavailable) override {
         std::lock_guard<std::mutex> lock(mutex_);
         Statement s(db_, queries::kBoard);
@@ -73,23 +82,19 @@ public:
             rows.push_back({++rank, s.columnText(0), s.columnText(1), static_cast<int>(s.column64(2)), s.column64(3)});
         }
         if (rc != SQLITE_DONE) return fail(unavailable);
+        Statement count(db_, queries::kTotal);
+        if (!count.ok() || count.step() != SQLITE_ROW) return fail(unavailable);
+        total = count.column64(0);
         return true;
     }
 
     bool find(const std::string& id, std::optional<StoredClimb>& climb, StorageUnavailable& unavailable) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Statement s(db_, queries::kFind);
-        if (!s.ok()) return fail(unavailable);
-        s.text(1, id);
-        const int rc = s.step();
-        if (rc == SQLITE_DONE) {
-            climb.reset();
-            return true;
-        }
-        if (rc != SQLITE_ROW) return fail(unavailable);
-        climb = StoredClimb{s.columnText(0), s.columnText(1), static_cast<int>(s.column64(2)), s.column64(3),
-                            s.columnText(4),  s.columnText(5), s.column64(6)};
-        return true;
+        return findOne(queries::kFind, id, climb, unavailable);
+    }
+
+    bool findByKey(const std::string& key, std::optional<StoredClimb>& climb,
+                   StorageUnavailable& unavailable) override {
+        return findOne(queries::kFindByKey, key, climb, unavailable);
     }
 
 private:
@@ -111,6 +116,23 @@ private:
     private:
         sqlite3_stmt* stmt_ = nullptr;
     };
+
+    bool findOne(const char* sql, const std::string& value, std::optional<StoredClimb>& climb,
+                 StorageUnavailable& unavailable) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Statement s(db_, sql);
+        if (!s.ok()) return fail(unavailable);
+        s.text(1, value);
+        const int rc = s.step();
+        if (rc == SQLITE_DONE) {
+            climb.reset();
+            return true;
+        }
+        if (rc != SQLITE_ROW) return fail(unavailable);
+        climb = StoredClimb{s.columnText(0), s.columnText(1), static_cast<int>(s.column64(2)), s.column64(3),
+                            s.columnText(4),  s.columnText(5), s.column64(6),  s.columnText(7)};
+        return true;
+    }
 
     bool exec(const char* sql, std::string& error) {
         char* message = nullptr;
@@ -138,32 +160,57 @@ public:
 
     bool open(std::string& error) {
         StorageUnavailable u;
-        if (!run([](pqxx::work& w) {
-                for (const char* statement : queries::kSchema) w.exec(statement);
-            }, u)) {
+        const auto each = [](const auto& statements) {
+            return [&statements](pqxx::work& w) {
+                for (const char* statement : statements) w.exec(statement);
+            };
+        };
+        if (!run(each(queries::kTables), u)) {
+            error = u.reason;
+            return false;
+        }
+        for (const queries::Upgrade& upgrade : queries::kUpgrades) {
+            // The probe fails in a transaction of its own, which the failure ends; the change runs in the
+            // next. Servers starting at once may both find the column missing: the one whose change fails
+            // probes again and finds the other's column.
+            StorageUnavailable missing;
+            bool done = false;
+            for (int attempt = 0; attempt < 2 && !done; ++attempt) {
+                done = run([&](pqxx::work& w) { w.exec(upgrade.probe); }, missing) ||
+                       run([&](pqxx::work& w) { w.exec(upgrade.change); }, u);
+            }
+            if (!done) {
+                error = u.reason;
+                return false;
+            }
+        }
+        if (!run(each(queries::kIndexes), u)) {
             error = u.reason;
             return false;
         }
         return true;
     }
 
-    bool insert(const StoredClimb& c, StorageUnavailable& unavailable) override {
+    bool insert(const StoredClimb& c, bool& inserted, StorageUnavailable& unavailable) override {
         return run([&](pqxx::work& w) {
-            w.exec_params(queries::kInsert, c.id, c.name, c.score, c.seed, c.version, c.input, c.created);
+            const pqxx::result r =
+                w.exec_params(queries::kInsert, c.id, c.name, c.score, c.seed, c.version, c.input, c.created, c.key);
+            inserted = r.affected_rows() == 1;
         }, unavailable);
     }
 
-    bool rankOf(const std::string& id, std::optional<long long>& rank, StorageUnavailable& unavailable) override {
+    bool rankOf(const std::string& id, std::optional<Standing>& standing, StorageUnavailable& unavailable) override {
         return run([&](pqxx::work& w) {
             const pqxx::result r = w.exec_params(queries::kRankOf, id);
-            if (r.empty()) rank.reset();
-            else rank = r[0][0].as<long long>() + 1;
+            if (r.empty()) standing.reset();
+            else standing = Standing{r[0][0].as<long long>() + 1, r[0][1].as<long long>()};
         }, unavailable);
     }
 
-    bool board(long long limit, long long offset, std::vector<BoardRow>& rows,
+    bool board(long long limit, long long offset, std::vector<BoardRow>& rows, long long& total,
                StorageUnavailable& unavailable) override {
         return run([&](pqxx::work& w) {
+            total = w.exec(queries::kTotal)[0][0].as<long long>();
             const pqxx::result r = w.exec_params(queries::kBoard, limit, offset);
             rows.clear();
             long long rank = offset;
@@ -175,17 +222,12 @@ public:
     }
 
     bool find(const std::string& id, std::optional<StoredClimb>& climb, StorageUnavailable& unavailable) override {
-        return run([&](pqxx::work& w) {
-            const pqxx::result r = w.exec_params(queries::kFind, id);
-            if (r.empty()) {
-                climb.reset();
-                return;
-            }
-            const auto row = r[0];
-            climb = StoredClimb{row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<int>(),
-                                row[3].as<long long>(), row[4].as<std::string>(), row[5].as<std::string>(),
-                                row[6].as<long long>()};
-        }, unavailable);
+        return findOne(queries::kFind, id, climb, unavailable);
+    }
+
+    bool findByKey(const std::string& key, std::optional<StoredClimb>& climb,
+                   StorageUnavailable& unavailable) override {
+        return findOne(queries::kFindByKey, key, climb, unavailable);
     }
 
 private:
@@ -205,6 +247,21 @@ private:
             unavailable.reason = std::string("PostgreSQL: ") + firstLine(e.what());
             return false;
         }
+    }
+
+    bool findOne(const char* sql, const std::string& value, std::optional<StoredClimb>& climb,
+                 StorageUnavailable& unavailable) {
+        return run([&](pqxx::work& w) {
+            const pqxx::result r = w.exec_params(sql, value);
+            if (r.empty()) {
+                climb.reset();
+                return;
+            }
+            const auto row = r[0];
+            climb = StoredClimb{row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<int>(),
+                                row[3].as<long long>(), row[4].as<std::string>(), row[5].as<std::string>(),
+                                row[6].as<long long>(), row[7].is_null() ? std::string() : row[7].as<std::string>()};
+        }, unavailable);
     }
 
     static std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }

@@ -13,6 +13,7 @@ import random
 import shutil
 import signal
 import socket
+import sqlite3
 import subprocess
 import tempfile
 import threading
@@ -181,19 +182,50 @@ class PostgresCluster:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+# A board made before climbs had keys: the first server's table, with one climb on it.
+OLD_BOARD = [
+    "CREATE TABLE climbs (id TEXT PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL, seed BIGINT NOT NULL,"
+    " version TEXT NOT NULL, input TEXT NOT NULL, created BIGINT NOT NULL)",
+    "CREATE INDEX climbs_by_rank ON climbs (score DESC, created ASC, id ASC)",
+    "INSERT INTO climbs VALUES ('00000000000000aa', 'old', 5, 1, 'v', 'x', 1000)",
+]
+KEY = "0123456789abcdef0123456789abcdef"  # as the game draws them: 32 hex digits
+
+
+def key(n):
+    return "%032x" % (random.randrange(1 << 120) * 256 + n)
+
+
 class Climbs(unittest.TestCase):
     """The verdicts, on either database."""
 
+    LIMITS = ("--submit-burst", "1000", "--submit-rate", "100000")
+
     def database(self):
-        return "sqlite:" + os.path.join(self.tmp, "board.sqlite")
+        return "sqlite:" + os.path.join(self.tmp, "board%d.sqlite" % random.randrange(1 << 30))
+
+    def old_database(self):
+        file = os.path.join(self.tmp, "old.sqlite")
+        db = sqlite3.connect(file)
+        for statement in OLD_BOARD:
+            db.execute(statement)
+        db.commit()
+        db.close()
+        return "sqlite:" + file
 
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="bop42-server-")
         self.addCleanup(shutil.rmtree, self.tmp, True)
         self.program = Program(self.tmp)
-        self.server = Server(self.database(), "--submit-burst", "1000", "--submit-rate", "100000")
+        self.db = self.database()
+        self.server = Server(self.db, *self.LIMITS)
         self.addCleanup(self.server.stop)
         self.climb, self.score = self.program.play(os.path.join(HERE, "climb_input.txt"), ["--seed", "7"])
+
+    def serve_again(self, db):
+        server = Server(db, *self.LIMITS)
+        self.addCleanup(server.stop)
+        return server
 
     def test_native_climb_is_accepted_with_its_settled_score(self):
         status, answer, _ = self.server.request("POST", "/api/climbs", submission(self.climb))
@@ -245,6 +277,7 @@ class Climbs(unittest.TestCase):
             status, answer, _ = self.server.request("POST", "/api/climbs", submission(text, name="p%d" % len(ids)))
             self.assertEqual(status, 200, answer)
             ids.append(answer["id"])
+            self.assertEqual(answer["total"], len(ids))  # climbs without keys are all kept
         _, board, _ = self.server.request("GET", "/api/board?limit=10")
         rows = board["climbs"]
         self.assertEqual([r["rank"] for r in rows], [1, 2, 3, 4])
@@ -253,13 +286,101 @@ class Climbs(unittest.TestCase):
         # Equal scores: the climb accepted first ranks first.
         tied = [r["id"] for r in rows if r["score"] == self.score]
         self.assertEqual(tied, [i for i in ids if i != ids[2]] if other_score != self.score else tied)
+        self.assertEqual(board["total"], 4)
         for i in ids:
             _, around, _ = self.server.request("GET", "/api/board?limit=3&around=" + i)
+            self.assertEqual(around["total"], 4)
             rank = around["around"]["rank"]
             self.assertIn(i, [r["id"] for r in around["climbs"]])
             self.assertEqual(next(r for r in rows if r["id"] == i)["rank"], rank)
         status, _, _ = self.server.request("GET", "/api/board?limit=3&around=0123456789abcdef")
         self.assertEqual(status, 404)
+
+    def test_a_climb_sent_again_with_its_key_is_kept_once(self):
+        status, first, _ = self.server.request("POST", "/api/climbs", submission(self.climb, key=KEY))
+        self.assertEqual(status, 200, first)
+        self.assertEqual((first["rank"], first["total"]), (1, 1))
+        # Another climb comes first on the board meanwhile, as a later copy of the same score does not.
+        other, _ = self.program.play(os.path.join(HERE, "climb_input.txt"), ["--seed", "11"])
+        self.assertEqual(self.server.request("POST", "/api/climbs", submission(other))[0], 200)
+        _, board, _ = self.server.request("GET", "/api/board?limit=10")
+        now = next(r["rank"] for r in board["climbs"] if r["id"] == first["id"])
+        # Sent again (under another name, which changes nothing): the same climb, where it stands now.
+        status, again, _ = self.server.request("POST", "/api/climbs", submission(self.climb, name="bo", key=KEY))
+        self.assertEqual(status, 200, again)
+        self.assertEqual(again, dict(first, rank=now, total=2))
+        _, board, _ = self.server.request("GET", "/api/board?limit=10")
+        self.assertEqual((board["total"], len(board["climbs"])), (2, 2))
+        self.assertEqual(self.server.request("GET", "/api/climbs/" + first["id"])[1]["name"], "ann")
+        self.assertEqual(sum("SERVER: accepted" in l for l in self.server.lines), 2, "no second replay, no second row")
+        self.assertTrue(any("SERVER: repeat of " + first["id"] in l for l in self.server.lines))
+        # What the first answer said of a claimed score, the repeat says too; another climb under the key is
+        # not taken for it.
+        cases = [(dict(score=self.score), 200, None), (dict(score=self.score + 1), 422, "scores %d" % self.score),
+                 (dict(seed=8), 409, "another climb"), (dict(input=other), 409, "another climb")]
+        for change, want, words in cases:
+            with self.subTest(change=str(change)[:40]):
+                status, answer, _ = self.server.request("POST", "/api/climbs", submission(self.climb, key=KEY, **change))
+                self.assertEqual(status, want, answer)
+                if words:
+                    self.assertIn(words, answer["reason"])
+                else:
+                    self.assertEqual(answer["id"], first["id"])
+        self.assertEqual(self.server.request("GET", "/api/board?limit=10")[1]["total"], 2)
+
+    def test_a_malformed_key_is_refused(self):
+        for bad in ["", "short", "x" * 65, "0123456789abcdef 0123", "0123456789abcdef\u00e9", "../../etc/passwd/..",
+                    12345678901234567890, None, ["0123456789abcdef"]]:
+            with self.subTest(key=str(bad)[:30]):
+                status, answer, _ = self.server.request("POST", "/api/climbs", submission(self.climb, key=bad))
+                self.assertEqual(status, 400, answer)
+                self.assertFalse(answer["accepted"])
+                self.assertIn('"key"', answer["reason"])
+        for good in ["0123456789abcdef", "A-_z" * 16]:
+            self.assertEqual(self.server.request("POST", "/api/climbs", submission(self.climb, key=good))[0], 200)
+        self.assertEqual(self.server.request("GET", "/api/board?limit=10")[1]["total"], 2)
+
+    def test_one_climb_sent_twice_at_once_is_kept_once(self):
+        # Two servers on one database, each sent the climb twice at the same moment: whichever request
+        # stores it first, every answer names the one climb. A request that finds nothing stored before
+        # its replay but meets the key when it stores is decided by the database's unique key.
+        servers = [self.server, self.serve_again(self.db)]
+        rounds = 4
+        for n in range(rounds):
+            k = key(n)
+            start = threading.Barrier(4)
+            answers = []
+
+            def send(server):
+                start.wait()
+                answers.append(server.request("POST", "/api/climbs", submission(self.climb, key=k))[:2])
+
+            threads = [threading.Thread(target=send, args=(servers[i % 2],)) for i in range(4)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            self.assertEqual([a[0] for a in answers], [200] * 4, answers)
+            self.assertEqual(len({a[1]["id"] for a in answers}), 1, answers)
+            self.assertEqual({a[1]["total"] for a in answers}, {n + 1})
+        _, board, _ = self.server.request("GET", "/api/board?limit=100")
+        self.assertEqual((board["total"], len(board["climbs"])), (rounds, rounds))
+        lines = servers[0].lines + servers[1].lines
+        print("\n  sent twice at once, decided by the unique key: %d of %d"
+              % (sum("sent twice at once" in l for l in lines), 3 * rounds))
+
+    def test_a_board_from_before_keys_is_upgraded(self):
+        db = self.old_database()
+        for restart in range(2):  # the second start finds the board upgraded already
+            server = self.serve_again(db)
+            _, board, _ = server.request("GET", "/api/board?limit=10")
+            self.assertEqual(board["climbs"][-1]["id"], "00000000000000aa")
+            k = key(restart)
+            for _ in range(2):
+                status, answer, _ = server.request("POST", "/api/climbs", submission(self.climb, key=k))
+                self.assertEqual(status, 200, answer)
+            self.assertEqual(answer["total"], 2 + restart)
+            server.stop()
 
 
 class ClimbsOnPostgres(Climbs):
@@ -279,6 +400,12 @@ class ClimbsOnPostgres(Climbs):
         name = "board_%d" % random.randrange(1 << 40)
         self.cluster.run("createdb", "-h", "127.0.0.1", "-p", str(self.cluster.port), "-U", "bop42", name)
         return self.cluster.url.rsplit("/", 1)[0] + "/" + name
+
+    def old_database(self):
+        url = self.database()
+        self.cluster.run("psql", "-h", "127.0.0.1", "-p", str(self.cluster.port), "-U", "bop42", "-d",
+                         url.rsplit("/", 1)[1], "-v", "ON_ERROR_STOP=1", "-c", "; ".join(OLD_BOARD))
+        return url
 
     def test_every_accepted_climb_survives_kill_9(self):
         self.server.stop()

@@ -175,8 +175,8 @@ class WorldBoardTest(unittest.TestCase):
         mine = json.loads(self.store_of(dump)["WorldMineKey"])
         self.assertEqual(mine[0]["id"], board["climbs"][0]["id"])
         self.assertNotIn("WorldUnsentKey", self.store_of(dump))
-        # The answer's rank is on the settlement screen.
-        self.assertTrue(find(dump, type="Label", content="#1 in the world"), log)
+        # The answer's rank, of how many climbs, is on the settlement screen.
+        self.assertTrue(find(dump, type="Label", content="#1 of 1 in the world"), log)
 
         # A second, lower climb by someone else ranks below it, as the server says.
         dump2, log2 = self.signed_climb(self.data("second"), "Bo", self.server.url)
@@ -184,6 +184,8 @@ class WorldBoardTest(unittest.TestCase):
         ranks = {c["name"]: c["rank"] for c in board["climbs"]}
         self.assertEqual(set(ranks), {"Ann", "Bo"}, log2)
         self.assertEqual(sorted(ranks.values()), [1, 2])
+        self.assertEqual(board["total"], 2)
+        self.assertTrue(find(dump2, type="Label", content="#%d of 2 in the world" % ranks["Bo"]), log2)
 
     def test_a_climb_made_offline_is_sent_once_on_a_later_start(self):
         data = self.data("offline")
@@ -192,6 +194,9 @@ class WorldBoardTest(unittest.TestCase):
         unsent = json.loads(self.store_of(dump)["WorldUnsentKey"])
         self.assertEqual([c["name"] for c in unsent], ["Cy"], log)
         self.assertIn("kept for later", log)
+        # The same player's data as it was, to start again later as if the answer had been lost on its way.
+        lost = os.path.join(self.dir, "offline-lost")
+        shutil.copytree(data, lost)
 
         self.server.start()
         before = self.server.accepted_lines()
@@ -202,6 +207,16 @@ class WorldBoardTest(unittest.TestCase):
         self.assertEqual(self.server.accepted_lines(), before + 1, log)
         status, board = self.server.get("/api/board?limit=10")
         self.assertEqual([c["name"] for c in board["climbs"]], ["Cy"])
+
+        # The answer was lost: the climb goes out again with its key, and the server knows it.
+        dump, log = self.play(lost, "", 30, board=self.server.url)
+        self.assertNotIn("WorldUnsentKey", self.store_of(dump), log)
+        self.assertEqual(self.server.accepted_lines(), before + 1, log)
+        with open(self.server.log) as f:
+            self.assertIn("SERVER: repeat of " + board["climbs"][0]["id"], f.read())
+        status, again = self.server.get("/api/board?limit=10")
+        self.assertEqual((again["climbs"], again["total"]), (board["climbs"], 1))
+        self.assertEqual(json.loads(self.store_of(dump)["WorldMineKey"])[0]["id"], board["climbs"][0]["id"])
 
     def test_watching_a_climb_ends_at_its_score_and_writes_nothing(self):
         signed, _ = self.signed_climb(self.data("player"), "Di", self.server.url)
