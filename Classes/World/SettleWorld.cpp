@@ -15,6 +15,9 @@
 
 namespace {
 
+// "Best Score!" stands 62 under the score; the line goes one of its rows lower.
+constexpr float kBestScoreRoom = 64;
+
 constexpr float kSignWidth = 150;
 
 WorldService* world() { return AppSharedData::getInstance()->getWorld(); }
@@ -33,6 +36,10 @@ SettleWorld* SettleWorld::create(bool sendNow, const std::string& name, std::fun
 
 SettleWorld::~SettleWorld() {
     if (listenToken_ != 0 && world()) world()->unlisten(listenToken_);
+}
+
+void SettleWorld::makeRoomForBestScore() {
+    if (rankLine_) rankLine_->setPositionY(rankLine_->getPositionY() - kBestScoreRoom);
 }
 
 bool SettleWorld::build(bool sendNow, const std::string& name, std::function<void()> openBoard) {

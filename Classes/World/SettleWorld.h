@@ -25,6 +25,8 @@ public:
     // The climb's name is known (signed, entered unsigned, or quitting with the field's text): it is
     // sent, once.
     void climbSigned(const std::string& name);
+    // The balloon says "Best Score!" under the score: the world's line goes below it.
+    void makeRoomForBestScore();
 
     sprig::Label* getRankLine() const { return rankLine_; }
     WorldSign* getSign() const { return sign_; }

@@ -118,6 +118,10 @@ void WorldService::remember(const ClimbAnswer& answer, const std::string& name) 
     if (answer.id.empty()) return;
     json list = json::parse(store().getStringForKey(kMineKey, ""), nullptr, false);
     if (!list.is_array()) list = json::array();
+    // A climb sent again after a lost answer comes back with the id it already has.
+    for (const json& item : list) {
+        if (item.is_object() && item.value("id", std::string()) == answer.id) return;
+    }
     list.push_back(json{{"id", answer.id}, {"score", answer.score}, {"name", name}});
     if (list.size() > kMaxMine) list.erase(list.begin(), list.begin() + static_cast<long>(list.size() - kMaxMine));
     store().setStringForKey(kMineKey, list.dump(-1, ' ', false, json::error_handler_t::replace));

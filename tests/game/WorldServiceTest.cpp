@@ -146,6 +146,17 @@ TEST_F(WorldServiceTest, ClimbsGoOneAtATimeInTheirOrder) {
     EXPECT_EQ(mine[0].id, "a2") << "the best first";
 }
 
+// A copy of the store that still held a climb the server already took sends it again; the server answers
+// with the id it gave before, and the player's own list keeps that climb once.
+TEST_F(WorldServiceTest, AClimbAnsweredAgainIsRememberedOnce) {
+    WorldService world(std::string("http://board"), &platform_);
+    world.submit(climb("k1", 100));
+    platform_.net.answer(200, R"({"accepted":true,"score":100,"rank":1,"total":1,"id":"a1"})");
+    world.submit(climb("k1", 100));
+    platform_.net.answer(200, R"({"accepted":true,"score":100,"rank":1,"total":1,"id":"a1"})");
+    EXPECT_EQ(world.mine().size(), 1u);
+}
+
 TEST_F(WorldServiceTest, AClimbKeptByOneStartGoesOutExactlyOnceOnTheNext) {
     {
         WorldService first(std::string("http://board"), &platform_);

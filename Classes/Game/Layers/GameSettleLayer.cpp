@@ -90,6 +90,7 @@ bool GameSettleLayer::init() {
     // A score that signs nothing goes to the world board at once, with the name signed last.
     const std::string lastName = sprig::KeyValueStore::getInstance().getStringForKey("LastPlayerNameKey", "");
     if (!watching) world_ = SettleWorld::create(!qualifies_, lastName, [this] { worldBoardCallback(); });
+    if (world_ && newBest_) world_->makeRoomForBestScore();
     if (world_) addChild(world_, 1, SettleWorld::kTag);
 
     if (qo::QoCCUtility::isAndroid()) {
