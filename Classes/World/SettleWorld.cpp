@@ -40,10 +40,11 @@ bool SettleWorld::build(bool sendNow, const std::string& name, std::function<voi
     const float h = GameUtils::getVisibleHeight();
     const bool tablet = GameUtils::isIPad();
 
-    // The climb's text is made only when it will be sent.
+    // The climb's text is made for the local board too, which keeps it to be watched again; it is sent
+    // only when the world board is on and sending is allowed.
     WorldService* service = world();
     ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture();
-    if (capture && !(service && service->hasBoard() && service->sendingOn())) capture->recorder().cancel();
+    sendable_ = service && service->hasBoard() && service->sendingOn();
     if (capture) {
         const std::string input = capture->climbEnded(climbHeader());
         if (!input.empty()) {
@@ -82,7 +83,7 @@ void SettleWorld::climbSigned(const std::string& name) {
     if (sent_) return;
     sent_ = true;
     WorldService* service = world();
-    if (!hasClimb_ || !service) return;
+    if (!hasClimb_ || !service || !sendable_) return;
     climb_.name = name;
     service->submit(climb_);
 }
