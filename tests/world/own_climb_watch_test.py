@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Watching one of the player's own top three from the settlement screen: a climb is played and signed
 into the board, then its row is tapped where the dump puts it; the climb plays again to its end at the
-same score, under a "watching NAME" banner, and the store is left as the signing left it. No server is
+same score, under a "watching NAME" banner, and the store is left as the signing left it; while a new
+score waits for its name, the rows watch nothing. No server is
 needed: the board's recordings are kept in the player's own store.
 
     BOP42_EXE=... python3 own_climb_watch_test.py
@@ -95,6 +96,12 @@ class OwnClimbWatchTest(unittest.TestCase):
         self.assertEqual(settled_score(watched), int(store["FirstScoreKey"]), log)
         self.assertFalse(find(watched, type="EditBox"), "a watched climb opens no name dialog")
         self.assertEqual(dict(watched["store"]), store, "watching writes nothing")
+
+        # A new score waiting for its name comes first: while its dialog is up, the rows (about to move)
+        # watch nothing.
+        again, log = self.play(player, climb(height) + tap_at(DIALOG_AT_REST, row[0]), DIALOG_AT_REST + 30, size)
+        self.assertNotIn("WATCH:", log)
+        self.assertTrue(find(again, type="EditBox"), "the name dialog is still up")
 
     def test_a_signed_row_is_watched_to_its_score_and_writes_nothing(self):
         for size in ["640x960", "768x1024", "1080x2400"]:
