@@ -40,11 +40,13 @@ bool SettleWorld::build(bool sendNow, const std::string& name, std::function<voi
     const float h = GameUtils::getVisibleHeight();
     const bool tablet = GameUtils::isIPad();
 
-    // The climb's text is made for the local board too, which keeps it to be watched again; it is sent
-    // only when the world board is on and sending is allowed.
+    // The climb's text is made only when it is used: sent to the world board (when it is on and sending
+    // is allowed), or kept by the local board with a score that earned its place (one still to be
+    // signed, so not sent now), to be watched again.
     WorldService* service = world();
     ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture();
     sendable_ = service && service->hasBoard() && service->sendingOn();
+    if (capture && sendNow && !sendable_) capture->recorder().cancel();
     if (capture) {
         const std::string input = capture->climbEnded(climbHeader());
         if (!input.empty()) {
