@@ -47,10 +47,13 @@ bool SettleWorld::build(bool sendNow, const std::string& name, std::function<voi
     const float h = GameUtils::getVisibleHeight();
     const bool tablet = GameUtils::isIPad();
 
-    // The climb's text is made only when it will be sent.
+    // The climb's text is made only when it is used: sent to the world board (when it is on and sending
+    // is allowed), or kept by the local board with a score that earned its place (one still to be
+    // signed, so not sent now), to be watched again.
     WorldService* service = world();
     ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture();
-    if (capture && !(service && service->hasBoard() && service->sendingOn())) capture->recorder().cancel();
+    sendable_ = service && service->hasBoard() && service->sendingOn();
+    if (capture && sendNow && !sendable_) capture->recorder().cancel();
     if (capture) {
         const std::string input = capture->climbEnded(climbHeader());
         if (!input.empty()) {
@@ -89,7 +92,7 @@ void SettleWorld::climbSigned(const std::string& name) {
     if (sent_) return;
     sent_ = true;
     WorldService* service = world();
-    if (!hasClimb_ || !service) return;
+    if (!hasClimb_ || !service || !sendable_) return;
     climb_.name = name;
     service->submit(climb_);
 }

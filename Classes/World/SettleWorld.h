@@ -32,6 +32,8 @@ public:
     WorldSign* getSign() const { return sign_; }
     bool getSent() const { return sent_; }
     const Climb& getClimb() const { return climb_; }
+    // The climb's recording ("" when none was made), kept by the local board with its score.
+    std::string getRecording() const { return hasClimb_ ? climb_.input : std::string(); }
 
 private:
     bool build(bool sendNow, const std::string& name, std::function<void()> openBoard);
@@ -40,6 +42,7 @@ private:
     Climb climb_;
     bool hasClimb_ = false;
     bool sent_ = false;
+    bool sendable_ = false;  // the world board is on and may be sent to
     int listenToken_ = 0;
     sprig::Label* rankLine_ = nullptr;
     WorldSign* sign_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Front/FrontAtlases.h"
 #include "Game/Utils/GameUtils.h"
 #include "World/WorldText.h"
 #include "engine/scene/Label.h"
@@ -28,6 +29,9 @@ bool WatchBanner::build(const std::string& name, float height) {
     caption_->setPosition(24, height * 0.5f);
     caption_->setFitWidth(w - 170);
     addChild(caption_, 1);
+    // The back arrow is on the interface atlas, which a climb watched from the settlement screen (not
+    // from a front screen) finds unloaded.
+    loadFrontAtlases(false);
     if (sprig::Sprite* back = sprig::Sprite::createWithSpriteFrameName("settingBack.png")) {
         const sprig::Size size = back->getContentSize();
         if (size.height > 0) back->setScale((height - 14) / size.height);

@@ -23,4 +23,12 @@ void watchById(const std::string& id, std::function<void(const std::string& reas
     });
 }
 
+bool watchRecording(const std::string& input, const std::string& name) {
+    ClimbCapture* capture = AppSharedData::getInstance()->getClimbCapture();
+    std::string reason = "nothing can play it";
+    if (capture && capture->startWatching(input, name, reason)) return true;
+    sprig::log("WATCH: %s's climb from this game's board cannot be watched: %s", name.c_str(), reason.c_str());
+    return false;
+}
+
 }  // namespace WatchClimb

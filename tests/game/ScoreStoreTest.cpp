@@ -132,14 +132,61 @@ TEST(ScoreStoreFullDisk, TheSignedNameIsOnTheBoardInPlayAtEveryFreeSpace) {
         std::ofstream(dir / "filler", std::ios::binary) << std::string(static_cast<std::size_t>(filler), 'x');
 
         bop42test::LogCapture log;
-        Singleton<GameGlobal>::instance()->saveScore(500, "ALICE");
+        Singleton<GameGlobal>::instance()->saveScore(500, "ALICE", "climb of ALICE");
         EXPECT_EQ(screens::readBoard(), (Board{{500, "ALICE"}, {300, "AAA"}, {200, "BBB"}}));
+        EXPECT_EQ(Singleton<GameGlobal>::instance()->getBoardClimbs(),
+                  (std::vector<std::string>{"climb of ALICE", "", ""}));
         if (log.contains("STORE: cannot write")) ++keptInMemory;
         store.close();
         if (HasFailure()) break;
     }
     sprig::KeyValueStore::setInstanceFile(previous);
     EXPECT_GT(keptInMemory, 0) << "no free space made the save fail";
+}
+
+// Each place's recording moves with its score and leaves with it; the board's own keys are as before.
+struct ClimbCase {
+    const char* what;
+    std::vector<std::pair<int, std::string>> saved;  // scores saved in turn, each with a recording or ""
+    std::vector<std::string> climbs;                  // the recordings of the board's rows afterwards
+};
+
+const ClimbCase kClimbCases[] = {
+    {"KeptWithItsPlace", {{120, "c120"}}, {"c120"}},
+    {"MovesDownWhenBeaten", {{120, "c120"}, {300, "c300"}}, {"c300", "c120"}},
+    {"DroppedWhenItFallsOff", {{100, "c100"}, {200, "c200"}, {300, "c300"}, {400, "c400"}},
+     {"c400", "c300", "c200"}},
+    {"AScoreThatStaysOutKeepsNoRecording", {{300, "a"}, {200, "b"}, {100, "c"}, {50, "d"}}, {"a", "b", "c"}},
+    {"ARowWithoutOneStaysWithout", {{300, ""}, {400, "c400"}}, {"c400", ""}},
+    {"ALaterEqualScoreRanksBelowWithItsOwn", {{200, "first"}, {200, "second"}}, {"first", "second"}},
+};
+
+class ScoreClimbTest : public ::testing::TestWithParam<ClimbCase> {
+protected:
+    screens::TempStore store_;
+};
+
+TEST_P(ScoreClimbTest, TheRecordingMovesWithItsPlace) {
+    const ClimbCase& c = GetParam();
+    for (const auto& [score, climb] : c.saved) Singleton<GameGlobal>::instance()->saveScore(score, "P", climb);
+    EXPECT_EQ(Singleton<GameGlobal>::instance()->getBoardClimbs(), c.climbs);
+    store_.reopen();
+    EXPECT_EQ(Singleton<GameGlobal>::instance()->getBoardClimbs(), c.climbs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, ScoreClimbTest, ::testing::ValuesIn(kClimbCases),
+                         [](const ::testing::TestParamInfo<ClimbCase>& info) { return std::string(info.param.what); });
+
+// A store from before recordings were kept: its rows read as rows without one, and a new climb shifts
+// them down as scores only.
+TEST(ScoreClimbOlderStore, RowsWithoutRecordingsCannotBeWatched) {
+    screens::TempStore temp;
+    screens::writeBoard({{300, "A"}, {200, "B"}, {100, "C"}});
+    EXPECT_EQ(Singleton<GameGlobal>::instance()->getBoardClimbs(), (std::vector<std::string>{"", "", ""}));
+    Singleton<GameGlobal>::instance()->saveScore(250, "N", "cN");
+    EXPECT_EQ(screens::readBoard(), (Board{{300, "A"}, {250, "N"}, {200, "B"}}));
+    EXPECT_EQ(Singleton<GameGlobal>::instance()->getBoardClimbs(), (std::vector<std::string>{"", "cN", ""}));
+    EXPECT_EQ(sprig::KeyValueStore::getInstance().getIntegerForKey("LastScoreKey", -1), 200);
 }
 
 TEST(ScoreStoreOrder, CompareScoreIsStrictlyGreater) {

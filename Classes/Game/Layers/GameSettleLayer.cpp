@@ -19,6 +19,7 @@
 #include "App/AppSharedData.h"
 #include "World/ClimbCapture.h"
 #include "World/SettleWorld.h"
+#include "World/WatchClimb.h"
 #include "World/WorldBoardLayer.h"
 #include "engine/actions/BasicActions.h"
 #include "engine/app/Director.h"
@@ -92,6 +93,8 @@ bool GameSettleLayer::init() {
     if (!watching) world_ = SettleWorld::create(!qualifies_, lastName, [this] { worldBoardCallback(); });
     if (world_ && newBest_) world_->makeRoomForBestScore();
     if (world_) addChild(world_, 1, SettleWorld::kTag);
+
+    initRowTouches();
 
     if (qo::QoCCUtility::isAndroid()) {
         auto* keys = sprig::EventListenerKeyboard::create();
@@ -225,12 +228,14 @@ void GameSettleLayer::initScoreDetail() {
 
     static constexpr const char* kPlaceKeys[3] = {"firstPlaceLabel", "secondPlaceLabel", "thirdPlaceLabel"};
     float plateRight = w - 80;
+    sprig::Rect plates[3];
     for (int row = 0; row < 3; ++row) {
         const float y = static_cast<float>(top - 94 * row);
         if (auto* plate = sprig::Sprite::createWithSpriteFrameName("settleBoard.png")) {
             add(plate, 0);
             plate->setPosition(w * 0.5f, y);
             plateRight = plate->getBoundingBox().getMaxX();
+            plates[row] = plate->getBoundingBox();
         }
         auto* place = text(qo::QoCCResourceString::shared()->getUserLocString(kPlaceKeys[row]));
         add(place, 1);
@@ -238,7 +243,9 @@ void GameSettleLayer::initScoreDetail() {
         place->setPosition(kPlaceX, y);
     }
 
+    watchableRows_.clear();
     const auto board = Singleton<GameGlobal>::instance()->getAllScoreWithName();
+    const auto climbs = Singleton<GameGlobal>::instance()->getBoardClimbs();
     for (std::size_t row = 0; row < board.size() && row < 3; ++row) {
         const float y = static_cast<float>(top - 94 * static_cast<int>(row));
         auto* score = text(formatScore(board[row].first));
@@ -252,12 +259,16 @@ void GameSettleLayer::initScoreDetail() {
         name->setPosition(kNameX, y);
         // A long name is drawn smaller, from the same left edge, and ends clear of the plate's rivets.
         name->setFitWidth(plateRight - kPlateRivetRoom - kNameX);
+        if (row < climbs.size() && !climbs[row].empty()) {
+            watchableRows_.push_back({plates[row], cleanPlayerName(board[row].second), climbs[row]});
+        }
     }
 }
 
 void GameSettleLayer::initSignDialog() {
     signDialog_ = SignDialog::create();
     if (!signDialog_) return;
+    signDialog_->setClimb(recording());
     signDialog_->setOnSigned([this](const std::string& name) {
         initScoreDetail();
         climbSigned(name);
@@ -272,7 +283,7 @@ bool GameSettleLayer::saveScoreBeforeDialog() {
     if (!qualifies_ || signDialog_) return false;
     stopActionByTag(kSignDialogDelayTag);
     sprig::log("save best score");
-    Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
+    Singleton<GameGlobal>::instance()->saveScore(TotalScore, "", recording());
     qualifies_ = false;
     climbSigned("");
     return true;
@@ -281,7 +292,7 @@ bool GameSettleLayer::saveScoreBeforeDialog() {
 void GameSettleLayer::saveUnsignedScore() {
     if (!signDialog_ || !signDialog_->isVisible()) return;
     sprig::log("save best score");
-    Singleton<GameGlobal>::instance()->saveScore(TotalScore, "");
+    Singleton<GameGlobal>::instance()->saveScore(TotalScore, "", recording());
     // The score is in: a hidden dialog means signed, so nothing enters it a second time.
     signDialog_->setVisible(false);
     climbSigned("");
@@ -341,4 +352,41 @@ sprig::Node* GameSettleLayer::getExitMenuHost() {
 
 EndGameMenuLayer* GameSettleLayer::getExitMenu() {
     return dynamic_cast<EndGameMenuLayer*>(getExitMenuHost()->getChildByTag(EndGameMenuLayer::kTag));
+}
+
+std::string GameSettleLayer::recording() const { return world_ ? world_->getRecording() : std::string(); }
+
+bool GameSettleLayer::rowsWatchable() {
+    if (leaving_ || getExitMenu()) return false;
+    // A score that earned its place goes in first (signed or unsigned): the rows move when it does.
+    if (qualifies_ && (!signDialog_ || signDialog_->isVisible())) return false;
+    return true;
+}
+
+int GameSettleLayer::watchableRowAt(const sprig::Vec2& screenPoint) const {
+    const sprig::Vec2 at = convertToNodeSpace(screenPoint);
+    for (std::size_t i = 0; i < watchableRows_.size(); ++i) {
+        if (watchableRows_[i].plate.containsPoint(at)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A tap on a row that keeps its climb plays that climb again; the tap is the row's only when it begins
+// and ends on it, so a slip of the finger off the board watches nothing.
+void GameSettleLayer::initRowTouches() {
+    auto* touch = sprig::EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(false);
+    touch->onTouchBegan = [this](sprig::Touch* t, sprig::Event*) {
+        pressedRow_ = rowsWatchable() ? watchableRowAt(t->getLocation()) : -1;
+        return pressedRow_ >= 0;
+    };
+    touch->onTouchEnded = [this](sprig::Touch* t, sprig::Event*) {
+        const int row = watchableRowAt(t->getLocation());
+        if (row < 0 || row != pressedRow_ || !rowsWatchable()) return;
+        pressedRow_ = -1;
+        // Copied: starting to watch replaces this screen.
+        const WatchableRow chosen = watchableRows_[static_cast<std::size_t>(row)];
+        if (WatchClimb::watchRecording(chosen.climb, chosen.name)) leaving_ = true;
+    };
+    sprig::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
 }

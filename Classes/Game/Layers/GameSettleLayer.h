@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Rect.h"
 #include "engine/scene/Layer.h"
 
 namespace sprig {
@@ -37,6 +38,15 @@ public:
     void worldBoardCallback();
     // The name the climb goes to the world board with is known (the name dialog has signed).
     void climbSigned(const std::string& name);
+
+    // A row of the top three whose climb was recorded is watched by a tap: its plate, in this layer's
+    // coordinates. Empty rows and rows of an older store (no recording) are not listed.
+    struct WatchableRow {
+        sprig::Rect plate;
+        std::string name;
+        std::string climb;
+    };
+    const std::vector<WatchableRow>& getWatchableRows() const { return watchableRows_; }
 
     // Null until the dialog has popped in.
     SignDialog* getSignDialog() const { return signDialog_; }
@@ -70,7 +80,16 @@ private:
     // The first press of either button: the unsigned save and the button sound. False on later presses.
     bool beginLeaving();
 
+    // The climb that just ended, as the board keeps it ("" when it was not recorded).
+    std::string recording() const;
+    // A board row can be watched now: no score is waiting for its name, no menu is up, not leaving.
+    bool rowsWatchable();
+    int watchableRowAt(const sprig::Vec2& screenPoint) const;
+    void initRowTouches();
+
     SignDialog* signDialog_ = nullptr;       // child of this layer once created
+    std::vector<WatchableRow> watchableRows_;  // rebuilt by initScoreDetail()
+    int pressedRow_ = -1;
     SettleWorld* world_ = nullptr;           // child of this layer
     std::vector<sprig::Node*> boardNodes_;   // children added by the last initScoreDetail()
     void addBestScoreLabel(const sprig::Vec2& scoreAt);

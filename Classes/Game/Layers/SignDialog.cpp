@@ -98,9 +98,9 @@ void SignDialog::sign() {
     // The name to offer next time and the board land together. The store may make the change again
     // later (when another program held the file), so it keeps its own name and score.
     sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
-    store.batch([&store, name, score = TotalScore] {
+    store.batch([&store, name, score = TotalScore, climb = climb_] {
         store.setStringForKey(kLastPlayerNameKey, name);
-        Singleton<GameGlobal>::instance()->saveScore(score, name);
+        Singleton<GameGlobal>::instance()->saveScore(score, name, climb);
     });
     if (onSigned_) onSigned_(name);
     setVisible(false);

@@ -5,6 +5,7 @@
 // the dialog; ending the text input signs too. A hidden dialog has signed: it signs at most once.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "Game/Utils/PlayerName.h"
 #include "engine/scene/Layer.h"
@@ -38,6 +39,8 @@ public:
 
     sprig::EditBox* getEditBox() const { return editBox_; }
     // Called once the name and the score are stored.
+    // The climb's recording, saved with the score so the board can play it again.
+    void setClimb(std::string climb) { climb_ = std::move(climb); }
     void setOnSigned(std::function<void(const std::string& name)> onSigned) { onSigned_ = std::move(onSigned); }
 
     SignDialog() = default;
@@ -48,4 +51,5 @@ private:
 
     sprig::EditBox* editBox_ = nullptr;  // child of the dialog
     std::function<void(const std::string& name)> onSigned_;
+    std::string climb_;
 };

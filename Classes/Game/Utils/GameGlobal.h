@@ -46,7 +46,10 @@ public:
 
     // The top-three board in the key-value store (written by the score screens).
     std::vector<std::pair<int, std::string>> getAllScoreWithName();
-    void saveScore(int score, std::string name);
+    // `climb`: the climb's recording, kept with its place so it can be watched again ("" when none).
+    void saveScore(int score, std::string name, std::string climb = "");
+    // The recording of each row getAllScoreWithName() gives, in the same order; "" for a row without one.
+    std::vector<std::string> getBoardClimbs();
 
     sprig::Vec2 worldVelocity;
     GameObjectsLayer* objectsLayer = nullptr;

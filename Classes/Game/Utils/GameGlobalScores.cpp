@@ -9,15 +9,24 @@
 
 namespace {
 
+// Each place keeps, beside its score and name, the climb's recording (its --record text) so the player
+// can watch it again. A place without one (an older store, a climb that was not recorded) holds "".
 struct Place {
     const char* scoreKey;
     const char* nameKey;
+    const char* climbKey;
 };
 
 constexpr Place kPlaces[3] = {
-    {"FirstScoreKey", "FirstNameKey"},
-    {"SecondScoreKey", "SecondNameKey"},
-    {"ThirdScoreKey", "ThirdNameKey"},
+    {"FirstScoreKey", "FirstNameKey", "FirstClimbKey"},
+    {"SecondScoreKey", "SecondNameKey", "SecondClimbKey"},
+    {"ThirdScoreKey", "ThirdNameKey", "ThirdClimbKey"},
+};
+
+struct Row {
+    int score;
+    std::string name;
+    std::string climb;
 };
 
 constexpr const char* kLastScoreKey = "LastScoreKey";
@@ -46,35 +55,53 @@ std::vector<std::pair<int, std::string>> GameGlobal::getAllScoreWithName() {
     return board;
 }
 
+std::vector<std::string> GameGlobal::getBoardClimbs() {
+    auto& store = sprig::KeyValueStore::getInstance();
+    std::vector<std::string> climbs;
+    for (const Place& place : kPlaces) {
+        if (store.getIntegerForKey(place.scoreKey, 0) > 0) climbs.push_back(store.getStringForKey(place.climbKey, ""));
+    }
+    return climbs;
+}
+
 namespace {
 
-// Ranks `score` into the board held in `store` and writes the board and "LastScoreKey" back.
-void rankIntoBoard(sprig::KeyValueStore& store, int score, const std::string& name) {
-    std::vector<std::pair<int, std::string>> board;
+// Ranks `score` into the board held in `store` and writes the board and "LastScoreKey" back. Every
+// place's recording is written with its score and name, so a recording moves down with its place and
+// one that falls off the board is overwritten; the change reads only the store and what it owns, so
+// running it again gives the same board.
+void rankIntoBoard(sprig::KeyValueStore& store, int score, const std::string& name, const std::string& climb) {
+    std::vector<Row> board;
     for (const Place& place : kPlaces) {
         const int stored = store.getIntegerForKey(place.scoreKey, 0);
         // Every name is written back below, so one that reached the store some other way is kept to
         // the same rule as the new one.
-        if (stored != 0) board.emplace_back(stored, boardName(store.getStringForKey(place.nameKey, "")));
+        if (stored != 0) {
+            board.push_back({stored, boardName(store.getStringForKey(place.nameKey, "")),
+                             store.getStringForKey(place.climbKey, "")});
+        }
     }
     // The new result goes last, so a stable sort ranks it below a stored score it only equals.
-    board.emplace_back(score, boardName(name));
-    std::stable_sort(board.begin(), board.end(), compareScore);
+    board.push_back({score, boardName(name), climb});
+    std::stable_sort(board.begin(), board.end(), [](const Row& a, const Row& b) { return a.score > b.score; });
 
     const std::size_t places = std::min<std::size_t>(board.size(), 3);
     for (std::size_t i = 0; i < places; ++i) {
-        store.setIntegerForKey(kPlaces[i].scoreKey, board[i].first);
-        store.setStringForKey(kPlaces[i].nameKey, board[i].second);
+        store.setIntegerForKey(kPlaces[i].scoreKey, board[i].score);
+        store.setStringForKey(kPlaces[i].nameKey, board[i].name);
+        store.setStringForKey(kPlaces[i].climbKey, board[i].climb);
     }
-    if (board.size() > 2) store.setIntegerForKey(kLastScoreKey, board[2].first);
+    if (board.size() > 2) store.setIntegerForKey(kLastScoreKey, board[2].score);
 }
 
 }  // namespace
 
-void GameGlobal::saveScore(int score, std::string name) {
+void GameGlobal::saveScore(int score, std::string name, std::string climb) {
     auto& store = sprig::KeyValueStore::getInstance();
     // One batch: the board is read and written under the file's write lock, and lands whole or not at all.
     // The store may run the change more than once (again on the values in memory when the disk is full,
     // or later when another program held the file), so it owns its score and name and only reads them.
-    store.batch([&store, score, name = std::move(name)] { rankIntoBoard(store, score, name); });
+    store.batch([&store, score, name = std::move(name), climb = std::move(climb)] {
+        rankIntoBoard(store, score, name, climb);
+    });
 }
