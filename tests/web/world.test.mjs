@@ -16,7 +16,7 @@ import { dump, findNode, findUnder, frames, nativeRun, openPhone, pageNode, phon
 const serverExe = process.env.BOP42_SERVER ?? path.join(repoRoot, 'build/server/bop42-server');
 const resources = path.join(repoRoot, 'Resources');
 const worldScript = readFileSync(path.join(repoRoot, 'tests/e2e/scripts/world_tilt.txt'), 'utf8');
-// Where the screenshots the issue asks to look at are kept, when set.
+// Where the screenshots of the board and of a watched climb are kept for a look, when set.
 const shots = process.env.BOP42_WORLD_SHOTS;
 
 let browser;
