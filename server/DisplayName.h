@@ -1,9 +1,8 @@
 #pragma once
-// A name as the world board shows it. First what no board should draw is taken out: control
-// characters, the bidirectional overrides, embeddings, isolates and marks (which would turn the rest of
-// a row around), line and paragraph separators, and other spaces become a plain space; then the local
-// board's own rule (boardName: valid UTF-8, at most eight characters) applies. The filter is a step the
-// local board's function can take over as it is.
+// A name as the world board shows it. What a typed name drops (sprig::text::isInvisibleControl:
+// controls, direction marks and overrides, separators, zero-width characters, tags) goes first, and
+// other spaces become a plain space, so that what is left can be trimmed of blanks; then the local
+// board's own rule (boardName, through cleanPlayerName) applies.
 #include <string>
 
 namespace bop42server {
