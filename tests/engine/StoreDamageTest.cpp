@@ -369,32 +369,21 @@ TEST_F(StoreDamageTest, ReadOnlyDataDirectoryKeepsValuesAndRunsWithoutSaving) {
     }
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(report[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
-        std::string out;
-        sprig::setLogSink([&out](const std::string& line) { out += line + "\n"; });
-        KeyValueStore store;
-        const bool saving = store.open(file);
-        const int before = store.getIntegerForKey("FirstScoreKey");
-        store.setIntegerForKey("FirstScoreKey", 901);
-        const int after = store.getIntegerForKey("FirstScoreKey");
-        out = std::to_string(saving) + " " + std::to_string(before) + " " + std::to_string(after) + "\n" + out;
-        const bool sent = ::write(report[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
-        ::_exit(sent ? 0 : 11);
-    }
-    ::close(report[1]);
-    std::string text;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    ::close(report[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    const std::string at = file;
+    const std::string text = inChild(
+        [at] {
+            std::string out;
+            sprig::setLogSink([&out](const std::string& line) { out += line + "\n"; });
+            KeyValueStore store;
+            const bool saving = store.open(at);
+            const int before = store.getIntegerForKey("FirstScoreKey");
+            store.setIntegerForKey("FirstScoreKey", 901);
+            const int after = store.getIntegerForKey("FirstScoreKey");
+            return std::to_string(saving) + " " + std::to_string(before) + " " + std::to_string(after) + "\n" + out;
+        },
+        true);
+    ASSERT_NE(text, "failed");
+    ASSERT_NE(text, "hung");
 
     const std::size_t firstLine = text.find('\n');
     EXPECT_EQ(text.substr(0, firstLine), "0 900 901");  // not saving, old value there, new one kept in memory
