@@ -10,14 +10,13 @@ needed: the board's recordings are kept in the player's own store.
 import json
 import os
 import shutil
-import sqlite3
 import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from world_board_test import find, nodes, settled_score, tap_at  # noqa: E402
+from world_board_test import find, nodes, settled_score, skip_tutorial, tap_at  # noqa: E402
 
 EXE = os.environ.get("BOP42_EXE", "")
 # Into the game from the title's start sign, then a hard tilt that soon makes the hero miss a board.
@@ -59,12 +58,7 @@ class OwnClimbWatchTest(unittest.TestCase):
         folder = os.path.join(self.dir, name)
         os.makedirs(folder)
         self.play(folder, "", 2, size)
-        db = sqlite3.connect(os.path.join(folder, "bop42.sqlite"))
-        db.execute("UPDATE entries SET value = 0 WHERE key = 'ShowTipKey'")
-        if db.total_changes == 0:
-            db.execute("INSERT INTO entries(key, kind, value) VALUES ('ShowTipKey', 0, 0)")
-        db.commit()
-        db.close()
+        skip_tutorial(folder)
         return folder
 
     def copy(self, data, name):

@@ -34,6 +34,16 @@ def free_port():
         return s.getsockname()[1]
 
 
+def skip_tutorial(folder):
+    """Sets the store's tutorial switch off, as a player who has been through the tutorial has it."""
+    db = sqlite3.connect(os.path.join(folder, "bop42.sqlite"))
+    db.execute("UPDATE entries SET value = 0 WHERE key = 'ShowTipKey'")
+    if db.total_changes == 0:
+        db.execute("INSERT INTO entries(key, kind, value) VALUES ('ShowTipKey', 0, 0)")
+    db.commit()
+    db.close()
+
+
 def nodes(dump):
     out = []
 
@@ -126,12 +136,7 @@ class WorldBoardTest(unittest.TestCase):
             db = sqlite3.connect(os.path.join(folder, "bop42.sqlite"))
             db.close()
             self.play(folder, "", 2)  # the game makes its store; the tutorial's switch is then set off
-            db = sqlite3.connect(os.path.join(folder, "bop42.sqlite"))
-            db.execute("UPDATE entries SET value = 0 WHERE key = 'ShowTipKey'")
-            if db.total_changes == 0:
-                db.execute("INSERT INTO entries(key, kind, value) VALUES ('ShowTipKey', 0, 0)")
-            db.commit()
-            db.close()
+            skip_tutorial(folder)
         return folder
 
     def play(self, data, script, frames, board=None, extra=(), size=SIZE):
