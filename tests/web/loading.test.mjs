@@ -97,15 +97,21 @@ for (const failing of ['bop42.wasm', 'assets/title.pack']) {
   });
 }
 
+// A new page whose downloads go at the given line's pace (bytes per second, latency in ms).
+async function pageOnASlowLine(context, line) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, ...line });
+  return page;
+}
+
 test('while the files come the page shows how far they are', async () => {
   const served = await serve(webDir);
   const context = await phoneContext(browser);
   try {
-    const page = await context.newPage();
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Network.enable');
     // A slow line, so the progress can be read before the title.
-    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 100, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024 });
+    const page = await pageOnASlowLine(context, { latency: 100, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024 });
     await page.goto(served.url);
     await waitFor(page, 'a progress figure', `/Loading… [1-9][0-9]?%/.test(document.getElementById('status-line').textContent)`, 20000);
     const bar = await page.evaluate(() => parseFloat(document.getElementById('status-bar').style.width));
@@ -255,11 +261,8 @@ test('a first visit on a slow line shows the title before the music has arrived'
   const served = await serve(webDir);
   const context = await phoneContext(browser);
   try {
-    const page = await context.newPage();
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Network.enable');
     // 1.6 Mbit/s down, 750 kbit/s up, 150 ms: a slow phone connection.
-    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 200 * 1024, uploadThroughput: 94 * 1024 });
+    const page = await pageOnASlowLine(context, { latency: 150, downloadThroughput: 200 * 1024, uploadThroughput: 94 * 1024 });
     await page.goto(served.url);
     await waitFor(page, 'the first title frame', 'window.bop42Page && window.bop42Page.firstFrameMs !== null', 60000);
     const at = await page.evaluate(() => ({ first: window.bop42Page.firstFrameMs, arrived: { ...window.bop42Page.arrivedMs } }));
