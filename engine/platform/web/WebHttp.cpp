@@ -1,10 +1,45 @@
 #include "engine/platform/web/WebHttp.h"
 
+#include <emscripten.h>
+
 #include <cstdlib>
 #include <map>
 #include <utility>
 
-#include "engine/platform/web/WebPage.h"
+// The page's side, kept beside the code that calls it: fetch the request; its answer (or the reason
+// it failed) waits on the page in Module.sprigHttpAnswers until sprig_web_http_take picks it up.
+EM_JS(void, sprig_web_http_send, (int id, const char* method, const char* url, const char* body), {
+  var m = UTF8ToString(method);
+  var init = {method: m, cache: 'no-store', headers: {}};
+  if (m === 'POST') {
+    init.body = UTF8ToString(body);
+    init.headers['Content-Type'] = 'application/json';
+  }
+  var answers = Module.sprigHttpAnswers = Module.sprigHttpAnswers || [];
+  fetch(UTF8ToString(url), init).then(function(r) {
+    return r.text().then(function(text) {
+      answers.push({id: id, status: r.status, text: text, retry: parseInt(r.headers.get('Retry-After') || '0', 10) || 0});
+    });
+  }).catch(function(e) {
+    answers.push({id: id, status: 0, text: String(e && e.message || e), retry: 0});
+  });
+});
+
+// The next answer's id, status and Retry-After into the three ints at `fields`; its body (or the reason)
+// in a buffer from malloc that the caller frees. Null when no answer is waiting.
+EM_JS(char*, sprig_web_http_take, (int* fields), {
+  var answers = Module.sprigHttpAnswers;
+  if (!answers || answers.length === 0) return 0;
+  var a = answers.shift();
+  HEAP32[fields >> 2] = a.id;
+  HEAP32[(fields >> 2) + 1] = a.status;
+  HEAP32[(fields >> 2) + 2] = a.retry;
+  var bytes = new TextEncoder().encode(a.text);
+  var out = _malloc(bytes.length + 1);
+  HEAPU8.set(bytes, out);
+  HEAPU8[out + bytes.length] = 0;
+  return out;
+});
 
 namespace sprig {
 namespace {

@@ -48,11 +48,3 @@ extern "C" {
 // Sends the saved files that changed since the last call to the browser's persistent storage.
 void sprig_web_storage_flush();
 }
-
-extern "C" {
-// Fetches `url` with `method` (a POST sends `body` as JSON); the answer waits on the page under `id`.
-void sprig_web_http_send(int id, const char* method, const char* url, const char* body);
-// The next answer's id, status and Retry-After into fields[0..2], its body (or the reason it failed) in
-// a buffer from malloc that the caller frees; null when none is waiting.
-char* sprig_web_http_take(int* fields);
-}
