@@ -1,32 +1,87 @@
 // Measures the web build beside plain pages, in one run of the system's headless Chromium (SwiftShader
 // WebGL) at a 390x844 phone, and prints the table of docs/performance.md. The plain page does the same
-// work with nothing of the game: it fetches the title frame the native program draws (a PNG), decodes
-// it, uploads it to WebGL and draws it; while the game climbs it draws that picture every frame.
+// work with nothing of the game: it fetches the pictures the title draws (the interface atlas, written
+// as a PNG, and the title's PNGs, at the density of a DPR 1 phone) and the title frame the native program
+// draws, decodes and uploads each to WebGL, and draws the frame; while the game climbs it draws that
+// frame every frame.
 //   ./scripts/web.sh build && ./scripts/build.sh && (cd tests/web && npm ci && node measure.mjs)
 // Figures: navigation to the first drawn title frame (a fresh browser profile for each first load; five
 // reloads in one profile for the later loads), the bytes on the wire before that frame (gzip, as
 // server.mjs sends the build's .gz copies), and the page's work per animation frame over 300 frames.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+// The atlas is opened with the build's key (BOP42_ATLAS_KEY, else the native build's CMakeCache.txt).
+import { createDecipheriv } from 'node:crypto';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import { launchBrowser } from './browser.mjs';
-import { frames, holdTilt, nativeRun, openPhone, phoneContext, touch, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
+import { frames, holdTilt, nativeExe, nativeRun, openPhone, phoneContext, repoRoot, touch, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
 import { startServer } from './server.mjs';
 
 const [W, H] = [390, 844];
 const FIRST_LOADS = 3;
 const LATER_LOADS = 5;
 
+// The title's pictures as a plain page would serve them: every PNG of the title's group as it is, the
+// sealed atlas opened (AES-128-GCM over the zlib'd pixels, its 20-byte header authenticated) and written
+// as a PNG of the same pixels.
+function atlasKey() {
+  const text = process.env.BOP42_ATLAS_KEY ??
+    readFileSync(path.resolve(nativeExe, '../../../CMakeCache.txt'), 'utf8').match(/^BOP42_ATLAS_KEY:STRING=(.*)$/m)[1];
+  const key = Buffer.alloc(16);
+  text.split(',').forEach((part, i) => key.writeUInt32BE(Number(part) >>> 0, i * 4));
+  return key;
+}
+function unsealAtlas(sealed) {
+  const header = sealed.subarray(0, 20);
+  const [width, height, size] = [header.readUInt32LE(8), header.readUInt32LE(12), header.readUInt32LE(16)];
+  const decipher = createDecipheriv('aes-128-gcm', atlasKey(), sealed.subarray(20, 32));
+  decipher.setAAD(header);
+  decipher.setAuthTag(sealed.subarray(32, 48));
+  const pixels = zlib.inflateSync(Buffer.concat([decipher.update(sealed.subarray(48, 48 + size)), decipher.final()]));
+  return { width, height, pixels };
+}
+function png({ width, height, pixels }) {
+  const chunk = (type, data) => {
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    out.write(type, 4, 'latin1');
+    data.copy(out, 8);
+    out.writeUInt32BE(zlib.crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
+    return out;
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(width, 0);
+  ihdr.writeUInt32BE(height, 4);
+  ihdr.set([8, 6, 0, 0, 0], 8);  // 8-bit RGBA
+  const rows = Buffer.alloc((width * 4 + 1) * height);
+  for (let y = 0; y < height; ++y) pixels.copy(rows, y * (width * 4 + 1) + 1, y * width * 4, (y + 1) * width * 4);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
+    chunk('IDAT', zlib.deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
+}
+
 const plainDir = mkdtempSync(path.join(os.tmpdir(), 'bop42-plain-'));
 nativeRun(['--size', `${W}x${H}`, '--frames', '91', '--screenshot', `90:${path.join(plainDir, 'title.png')}`], path.join(plainDir, 'title.json'));
+const titleGroup = JSON.parse(readFileSync(path.join(webDir, 'assets.json'), 'utf8')).groups.find((g) => g.name === 'title').densities['1'];
+const pictures = [];
+for (const file of titleGroup.files) {
+  const source = path.join(repoRoot, file.path.replace(/^\//, ''));
+  const name = path.basename(file.path).replace(/\.pvr\.ccz$/, '.png');
+  if (file.path.endsWith('.pvr.ccz')) writeFileSync(path.join(plainDir, name), png(unsealAtlas(readFileSync(source))));
+  else if (file.path.endsWith('.png')) writeFileSync(path.join(plainDir, name), readFileSync(source));
+  else continue;
+  pictures.push(name);
+}
+pictures.push('title.png');  // the frame it draws, last
 writeFileSync(path.join(plainDir, 'index.html'), `<!doctype html>
 <meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
 <style>html,body{margin:0;background:#000}canvas{display:block}</style>
 <canvas id="c" width="${W}" height="${H}"></canvas>
 <script>
 window.plain = { firstFrameMs: null, work: [] };
-fetch('title.png', { cache: 'no-cache' }).then((r) => r.blob()).then((b) => createImageBitmap(b)).then((picture) => {
+const pictures = ${JSON.stringify(pictures)};
+Promise.all(pictures.map((name) => fetch(name, { cache: 'no-cache' }).then((r) => r.blob()).then((b) => createImageBitmap(b)))).then((decoded) => {
   const gl = document.getElementById('c').getContext('webgl', { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true });
   const shader = (type, text) => { const s = gl.createShader(type); gl.shaderSource(s, text); gl.compileShader(s); return s; };
   const program = gl.createProgram();
@@ -38,11 +93,13 @@ fetch('title.png', { cache: 'no-cache' }).then((r) => r.blob()).then((b) => crea
   gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
   gl.enableVertexAttribArray(0);
   gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
-  gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, picture);
+  for (const picture of decoded) {
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, picture);
+  }
   const draw = () => { gl.clear(gl.COLOR_BUFFER_BIT); gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4); };
   draw();
   window.plain.firstFrameMs = performance.now();
