@@ -140,14 +140,29 @@ build_zlib() {
 # The amalgamation is generated on the host (it needs tclsh and a host compiler), then compiled for wasm.
 # One thread and no WAL: the browser's file system has no shared memory, and the store falls back to its
 # rollback journal, which keeps each committed change inside the database file that is flushed to IndexedDB.
+# The store is one table of keys read and written by prepared statements, checked by integrity_check and
+# copied by the backup API (which needs ATTACH and VACUUM kept), so the page leaves out what SQL it never speaks. The SQLITE_OMIT_ options go to
+# the host's configure too: they change the grammar, so the parser and keyword table are generated with
+# them, as an amalgamation made without them would not work.
 build_sqlite3() {
+  local options="-DSQLITE_THREADSAFE=0 -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_MAX_EXPR_DEPTH=0
+    -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_UNTESTABLE
+    -DSQLITE_OMIT_WAL -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE
+    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_COMPLETE
+    -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_GET_TABLE
+    -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_VIRTUALTABLE
+    -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_ALTERTABLE -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_AUTOVACUUM
+    -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_FOREIGN_KEY
+    -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_CTE -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_INTROSPECTION_PRAGMAS
+    -DSQLITE_OMIT_GENERATED_COLUMNS -DSQLITE_OMIT_UPSERT"
   local dir
   dir="$(fresh_work_dir sqlite3 "$(fetch_source sqlite3)")"
   mkdir -p "$dir/host" && cd "$dir/host"
-  ../configure --disable-tcl --disable-readline >configure.log 2>&1
+  # shellcheck disable=SC2086
+  ../configure --disable-tcl --disable-readline CFLAGS="-O2 $(echo $options)" >configure.log 2>&1
   make -j"$jobs" sqlite3.c >make.log 2>&1
-  emcc $cflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 \
-       -c sqlite3.c -o sqlite3.o
+  # shellcheck disable=SC2086
+  emcc $cflags $options -c sqlite3.c -o sqlite3.o
   emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
   cp sqlite3.h sqlite3ext.h "$prefix/include/"
 }
@@ -186,7 +201,9 @@ build_openssl() {
   mkdir -p "$dir/wasm" && cd "$dir/wasm"
   CC=emcc AR=emar RANLIB=emranlib CFLAGS="$cflags" ../Configure linux-generic32 \
     no-asm no-threads no-shared no-dso no-engine no-async no-sock no-afalgeng no-ui-console no-secure-memory \
-    no-tests no-autoload-config no-legacy --prefix="$prefix" --libdir=lib >configure.log 2>&1
+    no-tests no-autoload-config no-legacy \
+    no-bulk no-err no-deprecated no-scrypt no-sm2 no-gost no-ec2m no-mdc2 no-rfc3779 no-ssl no-tls no-dtls \
+    --prefix="$prefix" --libdir=lib >configure.log 2>&1
   make -j"$jobs" build_generated >make.log 2>&1
   make -j"$jobs" libcrypto.a >>make.log 2>&1
   cp libcrypto.a "$prefix/lib/"
