@@ -125,7 +125,7 @@ fresh_work_dir() {
   echo "$work/$name"
 }
 
-cflags="-O2"
+cflags="-Oz"
 
 build_zlib() {
   local dir
