@@ -154,15 +154,23 @@ build_sqlite3() {
     -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_ALTERTABLE -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_AUTOVACUUM
     -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_FOREIGN_KEY
     -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_CTE -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_INTROSPECTION_PRAGMAS
-    -DSQLITE_OMIT_GENERATED_COLUMNS -DSQLITE_OMIT_UPSERT"
+    -DSQLITE_OMIT_GENERATED_COLUMNS -DSQLITE_OMIT_UPSERT -DSQLITE_OMIT_CHECK
+    -DSQLITE_OMIT_AUTOINCREMENT -DSQLITE_OMIT_COMPOUND_SELECT -DSQLITE_OMIT_CAST
+    -DSQLITE_OMIT_BLOB_LITERAL -DSQLITE_OMIT_FLAG_PRAGMAS -DSQLITE_OMIT_SCHEMA_PRAGMAS
+    -DSQLITE_OMIT_SCHEMA_VERSION_PRAGMAS -DSQLITE_OMIT_CASE_SENSITIVE_LIKE_PRAGMA -DSQLITE_OMIT_COMPILEOPTION_DIAGS
+    -DSQLITE_OMIT_XFER_OPT -DSQLITE_OMIT_AUTOMATIC_INDEX -DSQLITE_OMIT_LIKE_OPTIMIZATION
+    -DSQLITE_OMIT_OR_OPTIMIZATION -DSQLITE_OMIT_BETWEEN_OPTIMIZATION -DSQLITE_OMIT_BTREECOUNT
+    -DSQLITE_OMIT_TRUNCATE_OPTIMIZATION"
   local dir
   dir="$(fresh_work_dir sqlite3 "$(fetch_source sqlite3)")"
   mkdir -p "$dir/host" && cd "$dir/host"
   # shellcheck disable=SC2086
   ../configure --disable-tcl --disable-readline CFLAGS="-O2 $(echo $options)" >configure.log 2>&1
   make -j"$jobs" sqlite3.c >make.log 2>&1
+  # Without ALTER TABLE the renaming helpers are declared but never defined; their calls sit in branches
+  # the compiler removes, which clang reports as undefined internal functions.
   # shellcheck disable=SC2086
-  emcc $cflags $options -c sqlite3.c -o sqlite3.o
+  emcc $cflags $options -Wno-undefined-internal -c sqlite3.c -o sqlite3.o
   emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
   cp sqlite3.h sqlite3ext.h "$prefix/include/"
 }
