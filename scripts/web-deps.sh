@@ -125,7 +125,9 @@ fresh_work_dir() {
   echo "$work/$name"
 }
 
-cflags="-O2"
+# For size: the page downloads every byte of the module before its first frame, and these libraries do
+# their work while it loads or saves, not in the frames of a climb.
+cflags="-Oz"
 
 build_zlib() {
   local dir
@@ -140,14 +142,36 @@ build_zlib() {
 # The amalgamation is generated on the host (it needs tclsh and a host compiler), then compiled for wasm.
 # One thread and no WAL: the browser's file system has no shared memory, and the store falls back to its
 # rollback journal, which keeps each committed change inside the database file that is flushed to IndexedDB.
+# The store is one table of keys, read and written by prepared statements, checked by integrity_check and
+# copied by the backup API, so the page leaves out the SQL it never speaks (ATTACH, VACUUM, views and
+# subqueries stay: the backup and the parser share their code). The SQLITE_OMIT_ options reach the host's
+# configure too: they change the grammar, so the parser and keyword table are generated with them.
 build_sqlite3() {
+  local options="-DSQLITE_THREADSAFE=0 -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_MAX_EXPR_DEPTH=0
+    -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_UNTESTABLE
+    -DSQLITE_OMIT_WAL -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE
+    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_COMPLETE
+    -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_GET_TABLE
+    -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_VIRTUALTABLE
+    -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_ALTERTABLE -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_AUTOVACUUM
+    -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_FOREIGN_KEY -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_CTE
+    -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_GENERATED_COLUMNS
+    -DSQLITE_OMIT_UPSERT -DSQLITE_OMIT_CHECK -DSQLITE_OMIT_AUTOINCREMENT -DSQLITE_OMIT_COMPOUND_SELECT
+    -DSQLITE_OMIT_CAST -DSQLITE_OMIT_BLOB_LITERAL -DSQLITE_OMIT_FLAG_PRAGMAS -DSQLITE_OMIT_SCHEMA_PRAGMAS
+    -DSQLITE_OMIT_SCHEMA_VERSION_PRAGMAS -DSQLITE_OMIT_CASE_SENSITIVE_LIKE_PRAGMA
+    -DSQLITE_OMIT_COMPILEOPTION_DIAGS -DSQLITE_OMIT_XFER_OPT -DSQLITE_OMIT_AUTOMATIC_INDEX
+    -DSQLITE_OMIT_LIKE_OPTIMIZATION -DSQLITE_OMIT_OR_OPTIMIZATION -DSQLITE_OMIT_BETWEEN_OPTIMIZATION
+    -DSQLITE_OMIT_BTREECOUNT -DSQLITE_OMIT_TRUNCATE_OPTIMIZATION"
   local dir
   dir="$(fresh_work_dir sqlite3 "$(fetch_source sqlite3)")"
   mkdir -p "$dir/host" && cd "$dir/host"
-  ../configure --disable-tcl --disable-readline >configure.log 2>&1
+  # shellcheck disable=SC2086
+  ../configure --disable-tcl --disable-readline CFLAGS="-O2 $(echo $options)" >configure.log 2>&1
   make -j"$jobs" sqlite3.c >make.log 2>&1
-  emcc $cflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 \
-       -c sqlite3.c -o sqlite3.o
+  # Without ALTER TABLE the renaming helpers are declared but never defined; their calls sit in branches
+  # the compiler removes, which clang reports as undefined internal functions.
+  # shellcheck disable=SC2086
+  emcc $cflags $options -Wno-undefined-internal -c sqlite3.c -o sqlite3.o
   emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
   cp sqlite3.h sqlite3ext.h "$prefix/include/"
 }
@@ -179,14 +203,19 @@ build_stb() {
   cp stb_image.h stb_image_write.h "$prefix/include/stb/"
 }
 
-# libcrypto only: plain C (no assembly), no threads, no sockets, no loadable engines or providers.
+# libcrypto only: plain C (no assembly), no threads, no sockets, no loadable engines or providers, and of the
+# algorithms only what the default provider cannot do without (the atlases use AES-128-GCM and SHA-256):
+# no-bulk turns off the other cipher, digest and key families and the protocols, no-err the error strings,
+# no-deprecated the old API.
 build_openssl() {
   local dir
   dir="$(fresh_work_dir openssl "$(fetch_source openssl)")"
   mkdir -p "$dir/wasm" && cd "$dir/wasm"
   CC=emcc AR=emar RANLIB=emranlib CFLAGS="$cflags" ../Configure linux-generic32 \
     no-asm no-threads no-shared no-dso no-engine no-async no-sock no-afalgeng no-ui-console no-secure-memory \
-    no-tests no-autoload-config no-legacy --prefix="$prefix" --libdir=lib >configure.log 2>&1
+    no-tests no-autoload-config no-legacy \
+    no-bulk no-err no-deprecated no-scrypt no-sm2 no-gost no-ec2m no-mdc2 no-rfc3779 no-ssl no-tls no-dtls \
+    --prefix="$prefix" --libdir=lib >configure.log 2>&1
   make -j"$jobs" build_generated >make.log 2>&1
   make -j"$jobs" libcrypto.a >>make.log 2>&1
   cp libcrypto.a "$prefix/lib/"

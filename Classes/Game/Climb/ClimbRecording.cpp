@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 #include "App/GameVersion.h"
+#include "Game/Climb/ClimbWords.h"
 
 namespace {
 
@@ -26,10 +26,8 @@ bool readFloat(const std::string& text, float& out) {
 }
 
 bool readClimbLine(const std::string& text, ClimbSetup& setup, std::string& error) {
-    std::istringstream words(text);
-    std::string word;
     bool screen = false, sensitivity = false, fade = false;
-    while (words >> word) {
+    for (const std::string& word : climbWords(text)) {
         const std::size_t eq = word.find('=');
         const std::string key = word.substr(0, eq);
         const std::string value = eq == std::string::npos ? std::string() : word.substr(eq + 1);

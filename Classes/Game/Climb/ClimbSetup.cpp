@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <sstream>
 
+#include "Game/Climb/ClimbWords.h"
 #include "Game/Layers/GameObjectsLayer.h"
 #include "Game/Utils/GameGlobal.h"
 #include "engine/app/Director.h"
@@ -136,10 +136,8 @@ std::string ClimbCarry::format() const {
 
 bool ClimbCarry::parse(const std::string& text, ClimbCarry& out, std::string& error) {
     ClimbCarry c;
-    std::istringstream words(text);
-    std::string word;
     int seen = 0;
-    while (words >> word) {
+    for (const std::string& word : climbWords(text)) {
         const std::size_t eq = word.find('=');
         if (eq == std::string::npos) {
             error = "carry: \"" + word + "\" is not key=value";
