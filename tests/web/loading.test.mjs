@@ -177,6 +177,10 @@ test('a later visit takes the build\'s files from the kept copy and asks the ser
     const kept = ['/boot.js', '/bop42.js', '/bop42.wasm', '/assets.json', ...manifest().groups.map((g) => `/${g.url}`)];
     assert.deepEqual(asked.filter((p) => kept.includes(p)), [], `asked the server for: ${asked.join(', ')}`);
     assert.ok(asked.includes('/index.html'), `the page itself came from the kept copy: ${asked.join(', ')}`);
+    // A page of another build never gets this build's copies: its files come from the server.
+    const before = served.requests.length;
+    assert.ok(await page.evaluate(() => fetch('assets.json?build=0123456789abcdef').then((r) => r.ok)));
+    assert.deepEqual(served.requests.slice(before).map((r) => r.path), ['/assets.json']);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
