@@ -428,8 +428,8 @@
       print: say,
       printErr: complain,
       onRuntimeInitialized: function () { bop42.marks.runtime = performance.now(); resolve(); },
-      // The module is compiled from the bytes downloaded above, so its download shows progress and can
-      // be retried like the others.
+      // The module compiled above (wasmModule): a download through fetchBytes shows progress and can be
+      // retried like the others.
       instantiateWasm: function (imports, success) {
         wasmModule.then(function (got) {
           return WebAssembly.instantiate(got.module, imports).then(function (instance) {
