@@ -84,10 +84,15 @@
   }
   // `tap`, when given, gets a copy of the response as it streams in (the program is compiled while it
   // arrives, and the browser keeps the compiled code for the next visit).
+  // Each of the build's files is asked for with the name of the build this page belongs to (the build
+  // writes it into index.html): the service worker answers the files of its own build from its cache
+  // without asking the server, and any other build's from the server, so one page never mixes two.
+  var build = document.documentElement.getAttribute('data-build') || '';
+  function built(url) { return build ? url + '?build=' + build : url; }
   function fetchBytes(url, key, tap) {
     return new Promise(function (resolve) {
       var attempt = function () {
-        fetch(url, { cache: 'no-cache' }).then(function (response) {
+        fetch(built(url), { cache: 'no-cache' }).then(function (response) {
           if (!response.ok) throw new Error('HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
           if (!response.body || !response.body.getReader) return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
           if (tap) tap(response.clone());
@@ -214,13 +219,50 @@
     updateProgress();
     return m;
   });
-  var wasmCompiled = null;
-  var wasmBytes = fetchBytes('bop42.wasm', 'bop42.wasm', function (response) {
-    if (!WebAssembly.compileStreaming) return;
-    wasmCompiled = WebAssembly.compileStreaming(response);
-    wasmCompiled.catch(function () {});  // a server that names another type: compiled from the bytes below
+
+  // On a first visit the page keeps the program's bytes for the worker, so they come through
+  // fetchBytes (the module compiled while it streams in). On a later visit nothing needs them: the
+  // module compiles straight from its response and the script loads as a script (the browser keeps
+  // the compiled code of both), which spares the page passing megabytes through its own hands. Should
+  // that fail, the first way is taken, which names the file and offers a retry.
+  var direct = !firstVisit && !!WebAssembly.compileStreaming;
+  function arrivedWhole(key) { progress.have[key] = Infinity; updateProgress(); }
+  // Resolves to { module, bytes } (bytes only when the page fetched them itself).
+  var wasmModule = (direct ? WebAssembly.compileStreaming(fetch(built('bop42.wasm'), { cache: 'no-cache' })) : Promise.reject(null))
+    .then(function (module) {
+      arrivedWhole('bop42.wasm');
+      return { module: module, bytes: null };
+    }, function () {
+      var compiledWhileArriving = null;
+      return fetchBytes('bop42.wasm', 'bop42.wasm', function (response) {
+        if (!WebAssembly.compileStreaming) return;
+        compiledWhileArriving = WebAssembly.compileStreaming(response);
+        compiledWhileArriving.catch(function () {});  // a server that names another type: compiled from the bytes
+      }).then(function (bytes) {
+        return (compiledWhileArriving || Promise.reject(null))
+          .catch(function () { return WebAssembly.compile(bytes); })
+          .then(function (module) { return { module: module, bytes: bytes }; });
+      });
+    });
+  var programRun = direct ? new Promise(function (resolve, reject) {
+    var script = document.createElement('script');
+    script.src = built('bop42.js');
+    script.onload = resolve;
+    script.onerror = reject;
+    document.head.appendChild(script);
+  }) : Promise.reject(null);
+  programRun.then(function () {
+    bop42.marks.program = performance.now();
+    arrivedWhole('bop42.js');
+  }, function () {
+    return fetchBytes('bop42.js', 'bop42.js').then(function (bytes) {
+      var script = document.createElement('script');
+      script.text = new TextDecoder().decode(bytes);
+      document.head.appendChild(script);
+      bop42.marks.program = performance.now();
+      keep('bop42.js', bytes, 'text/javascript');
+    });
   });
-  var programText = fetchBytes('bop42.js', 'bop42.js');
 
   // The copy of the art the game reads on a frame `width` pixels wide (640 design units across): the
   // rule of engine/scene/ArtDensity.h, which the page applies before the program runs so that it
@@ -377,7 +419,7 @@
       fetchInput(query.get('input'), function (file) { args.push('--input', file); launch(); });
     };
     // A scripted run starts from an empty store, as a native headless run with a fresh --data-dir.
-    if (scripted) { Module.FS.mkdir('/run-data'); go('/run-data/'); } else openSaves(function (dir) { go(dir + '/'); });
+    if (scripted) { Module.FS.mkdir('/run-data'); go('/run-data/'); } else savesRead.then(function (dir) { go(dir + '/'); });
   }
 
   var runtimeReady = new Promise(function (resolve) {
@@ -386,16 +428,13 @@
       print: say,
       printErr: complain,
       onRuntimeInitialized: function () { bop42.marks.runtime = performance.now(); resolve(); },
-      // The module is compiled from the bytes downloaded above, so its download shows progress and can
-      // be retried like the others.
+      // The module compiled above (wasmModule): a download through fetchBytes shows progress and can be
+      // retried like the others.
       instantiateWasm: function (imports, success) {
-        wasmBytes.then(function (bytes) {
-          var compiled = (wasmCompiled || Promise.reject(null)).catch(function () { return WebAssembly.compile(bytes); });
-          return compiled.then(function (module) {
-            return WebAssembly.instantiate(module, imports).then(function (instance) {
-              keep('bop42.wasm', bytes, 'application/wasm');
-              success(instance, module);
-            });
+        wasmModule.then(function (got) {
+          return WebAssembly.instantiate(got.module, imports).then(function (instance) {
+            if (got.bytes) keep('bop42.wasm', got.bytes, 'application/wasm');
+            success(instance, got.module);
           });
         }).catch(function (e) {
           say('LOAD: cannot start bop42.wasm: ' + e);
@@ -422,12 +461,10 @@
     };
   });
 
-  programText.then(function (bytes) {
-    var script = document.createElement('script');
-    script.text = new TextDecoder().decode(bytes);
-    document.head.appendChild(script);
-    bop42.marks.program = performance.now();
-    keep('bop42.js', bytes, 'text/javascript');
+  // The saved files are read from the browser's storage as soon as the runtime is there, while the
+  // title's files may still be on their way.
+  var savesRead = runtimeReady.then(function () {
+    return new Promise(function (resolve) { if (!scripted) openSaves(resolve); });
   });
 
   manifest.then(function (m) {

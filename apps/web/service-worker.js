@@ -4,8 +4,13 @@
 //   ones, and an old copy is never served for ever;
 // - only the game's own good answers are kept: a captive portal's page, an error page or a file of
 //   another build never lands in the cache;
-// - the network comes first, asked to revalidate (a server that sends only Last-Modified cannot leave
-//   a stale guess in the browser's cache); a failed or non-OK answer falls back to the kept copy;
+// - a request that names this build (the page asks for `bop42.wasm?build=<its build>`) is answered
+//   from the cache at once when the file is kept: those bytes were checked against the build when
+//   they were put there, so a later visit loads without waiting on the server;
+// - anything else, and a file not kept yet, comes from the network first, asked to revalidate (a
+//   server that sends only Last-Modified cannot leave a stale guess in the browser's cache); a failed
+//   or non-OK answer falls back to the kept copy. The page itself always asks the network first: a new
+//   build on the server is what the next visit loads, and its page names its own build;
 // - nothing is downloaded twice on a first visit: the worker fetches nothing at install, the page puts
 //   what it fetched before the worker took over into the same cache, and the worker then checks those
 //   and fetches only the files still missing or wrong (the page itself, its icons).
@@ -49,6 +54,8 @@ async function fetchMissing(used) {
   for (const name of names) {
     const copy = await cache.match(name);
     if (copy && (await isOurs(name, copy))) continue;
+    // The page's copy came from a server that has another build by now: never answered as this one's.
+    if (copy) await cache.delete(name);
     try {
       await keep(name, await fetch(name, { cache: 'no-cache' }));
     } catch {
@@ -77,6 +84,10 @@ self.addEventListener('fetch', (event) => {
   if (name === null || !(name in FILES)) return;
   event.respondWith((async () => {
     const kept = () => caches.open(CACHE).then((cache) => cache.match(name));
+    if (new URL(request.url).searchParams.get('build') === BUILD) {
+      const copy = await kept();
+      if (copy) return copy;
+    }
     let response;
     try {
       response = await fetch(request.url, { cache: 'no-cache', credentials: 'same-origin' });

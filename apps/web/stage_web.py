@@ -12,7 +12,9 @@
 - Sounds are packed as MP3 at 64 kbit/s mono (LAME): the browser's decoder reads the format from the
   bytes, not the name, so the game asks for the same names as on the desktop, which keeps its own files.
 - service-worker.js gets the build's name (a digest of everything served) and each file's size and
-  SHA-256, so it keeps only the game's own responses, in a cache named after the build.
+  SHA-256, so it keeps only the game's own responses, in a cache named after the build. index.html
+  gets the name too (<html data-build>, and its boot script's address): the page asks for the build's
+  files by it, so the worker can answer them from its cache at once when they are its own build's.
 - Every text or binary file that shrinks gets a .gz beside it, for servers that send precompressed files.
 Files whose bytes did not change are left alone, so a second run changes nothing.
 """
@@ -99,6 +101,8 @@ def web_sound(source, cache, lame):
     return encoded if len(encoded) < len(original) else original
 
 
+BUILD_MARK = re.compile(rb'data-build="[0-9a-f]*"')
+BOOT_MARK = re.compile(rb'src="boot\.js(\?build=[0-9a-f]*)?"')
 DENSITIES = (1, 2, 3)
 COPY_NAME = re.compile(r'^(.*)@(\d)x(\.[^/]*)$')
 
@@ -192,13 +196,25 @@ def main():
                 entry['densities'][str(d)] = pack_of(g, chosen, '' if d == 1 else f'@{d}x')
             entry.update(entry['densities']['1'])
         manifest_groups.append(entry)
+    page_path = os.path.join(args.out, 'index.html')
     for name in PAGE_FILES:
         try:
             with open(os.path.join(args.out, name), 'rb') as f:
-                build.update(name.encode() + hashlib.sha256(f.read()).digest())
+                data = f.read()
         except FileNotFoundError:
             fail(f'no {name} in {args.out}')
+        if name == 'index.html':
+            # The page as written, without the name of the build it was last staged for.
+            data, marks = BUILD_MARK.subn(b'data-build=""', data)
+            data, scripts = BOOT_MARK.subn(b'src="boot.js"', data)
+            if marks != 1 or scripts != 1:
+                fail(f'{page_path} has no <html data-build=""> or no <script src="boot.js">')
+            page = data
+        build.update(name.encode() + hashlib.sha256(data).digest())
     build_id = build.hexdigest()[:16]
+    stamp = build_id.encode()
+    write_if_changed(page_path, page.replace(b'data-build=""', b'data-build="' + stamp + b'"', 1)
+                     .replace(b'src="boot.js"', b'src="boot.js?build=' + stamp + b'"', 1))
 
     program = {name: os.path.getsize(os.path.join(args.out, name)) for name in ('bop42.js', 'bop42.wasm')}
     manifest = json.dumps({'build': build_id, 'program': program, 'groups': manifest_groups},

@@ -162,6 +162,31 @@ test('a first visit from a no-store server downloads each file once and keeps th
   }
 });
 
+test('a later visit takes the build\'s files from the kept copy and asks the server only for the page', async () => {
+  const served = await serve(webDir);
+  const context = await phoneContext(browser);
+  try {
+    const { page, errors } = await openPhone(context, served.url);
+    await waitForScene(page, 'GameStartLayer');
+    await waitForKeptGame(page);
+    const from = served.requests.length;
+    await page.reload();
+    await waitForScene(page, 'GameStartLayer');
+    await waitForFrames(page, (await frames(page)) + 30);
+    const asked = served.requests.slice(from).map((r) => r.path);
+    const kept = ['/boot.js', '/bop42.js', '/bop42.wasm', '/assets.json', ...manifest().groups.map((g) => `/${g.url}`)];
+    assert.deepEqual(asked.filter((p) => kept.includes(p)), [], `asked the server for: ${asked.join(', ')}`);
+    assert.ok(asked.includes('/index.html'), `the page itself came from the kept copy: ${asked.join(', ')}`);
+    // A page of another build never gets this build's copies: its files come from the server.
+    const before = served.requests.length;
+    assert.ok(await page.evaluate(() => fetch('assets.json?build=0123456789abcdef').then((r) => r.ok)));
+    assert.deepEqual(served.requests.slice(before).map((r) => r.path), ['/assets.json']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('after a visit, a server answering 503 or a captive portal still gets the kept game', async () => {
   let mode = 'good';
   const portal = '<!doctype html><title>Sign in to the Wi-Fi</title><p>Sign in to the Wi-Fi';

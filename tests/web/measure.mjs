@@ -119,13 +119,16 @@ async function load(page, served, which) {
   await page.goto(served.url);
   const test = which === 'game' ? '((b) => b && b.firstFrameMs !== null)(window.bop42Page || window.bop42)' : 'window.plain.firstFrameMs !== null';
   await waitFor(page, `the first ${which} frame`, test, 60000);
-  const { first, origin } = await page.evaluate((w) => ({
-    first: w === 'game' ? (window.bop42Page || window.bop42).firstFrameMs : window.plain.firstFrameMs, origin: performance.timeOrigin }), which);
+  const { first, origin, steps } = await page.evaluate((w) => {
+    const b = window.bop42Page || window.bop42;
+    return { first: w === 'game' ? b.firstFrameMs : window.plain.firstFrameMs, origin: performance.timeOrigin,
+             steps: w === 'game' ? { ...b.marks, 'title pack': b.arrivedMs.title } : {} };
+  }, which);
   const bytes = served.requests.slice(from).filter((r) => r.done !== null && r.done <= origin + first).reduce((sum, r) => sum + r.bytes, 0);
-  return { first, bytes };
+  return { first, bytes, steps };
 }
 
-const results = { game: { firsts: [], laters: [], bytes: [] }, plain: { firsts: [], laters: [], bytes: [] } };
+const results = { game: { firsts: [], laters: [], bytes: [], firstSteps: [], laterSteps: [] }, plain: { firsts: [], laters: [], bytes: [], firstSteps: [], laterSteps: [] } };
 for (let i = 0; i < FIRST_LOADS; ++i) {
   for (const [which, served] of [['game', game], ['plain', plain]]) {
     const context = await phoneContext(browser);
@@ -133,6 +136,7 @@ for (let i = 0; i < FIRST_LOADS; ++i) {
     const r = await load(page, served, which);
     results[which].firsts.push(r.first);
     results[which].bytes.push(r.bytes);
+    results[which].firstSteps.push(r.steps);
     await context.close();
   }
 }
@@ -142,7 +146,11 @@ for (const [which, served] of [['game', game], ['plain', plain]]) {
   await load(page, served, which);
   if (which === 'game') await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForTimeout(2000);  // the rest of the files and the worker's copies, as a player lingering
-  for (let i = 0; i < LATER_LOADS; ++i) results[which].laters.push((await load(page, served, which)).first);
+  for (let i = 0; i < LATER_LOADS; ++i) {
+    const r = await load(page, served, which);
+    results[which].laters.push(r.first);
+    results[which].laterSteps.push(r.steps);
+  }
   await context.close();
 }
 
@@ -195,9 +203,13 @@ const range = (a) => `${sorted(a)[0].toFixed(0)}–${sorted(a).at(-1).toFixed(0)
 const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(1)}×` : '—');
 const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
 const g = results.game, p = results.plain;
+// When the page's steps were done (window.bop42Page.marks and the title pack's arrival), medians.
+const steps = (all) => ['program', 'runtime', 'title pack', 'saves', 'main'].map((k) => `${median(all.map((s) => s[k])).toFixed(0)}`).join(' / ') + ' ms';
 const rows = [
   ['navigation to the first drawn title frame, later loads (median, range)', `${median(g.laters).toFixed(0)} ms (${range(g.laters)})`, `${median(p.laters).toFixed(0)} ms (${range(p.laters)})`, ratio(median(g.laters), median(p.laters))],
   ['the same, a first load in a new browser profile', `${median(g.firsts).toFixed(0)} ms (${range(g.firsts)})`, `${median(p.firsts).toFixed(0)} ms (${range(p.firsts)})`, ratio(median(g.firsts), median(p.firsts))],
+  ["later loads, when the page's steps were done: program run / runtime ready / title pack in / saves read / main returned (medians)", steps(g.laterSteps), '—', '—'],
+  ['the same, first loads', steps(g.firstSteps), '—', '—'],
   ['bytes on the wire before the first title frame (gzip)', mb(median(g.bytes)), mb(median(p.bytes)), ratio(median(g.bytes), median(p.bytes))],
   ['page work per frame while climbing: median / mean / p95', [median, mean, p95].map((f) => f(gameWork).toFixed(2)).join(' / ') + ' ms',
     [median, mean, p95].map((f) => f(plainFrames).toFixed(2)).join(' / ') + ' ms',

@@ -108,7 +108,7 @@ test('a phone at devicePixelRatio 3 downloads only the art of its density, and i
   try {
     const { page, errors } = await openPhone(context);
     const packs = [];
-    page.on('request', (r) => { if (r.url().endsWith('.pack')) packs.push(path.basename(new URL(r.url()).pathname)); });
+    page.on('request', (r) => { const file = new URL(r.url()).pathname; if (file.endsWith('.pack')) packs.push(path.basename(file)); });
     await page.goto(served.url);
     await waitForFrames(page, 90);
     const size = await page.evaluate(() => ({ width: document.querySelector('canvas').width, height: document.querySelector('canvas').height }));
@@ -116,7 +116,7 @@ test('a phone at devicePixelRatio 3 downloads only the art of its density, and i
     const shot = await page.locator('canvas').screenshot();
     // The rest arrives while the title is shown.
     await waitFor(page, 'every group of files', `(() => { const e = performance.getEntriesByType('resource');
-      return ['play@2x.pack', 'sound.pack'].every((p) => e.some((r) => r.name.endsWith('/' + p))); })()`);
+      return ['play@2x.pack', 'sound.pack'].every((p) => e.some((r) => new URL(r.name).pathname.endsWith('/' + p))); })()`);
     assert.deepEqual([...new Set(packs)].sort(), ['play@2x.pack', 'sound.pack', 'title-music.pack', 'title@2x.pack']);
     const native = path.join(scratch, 'title-dpr3.png');
     nativeRun(['--size', '1170x2532', '--frames', '91', '--screenshot', `90:${native}`], path.join(scratch, 'title-dpr3.json'));
