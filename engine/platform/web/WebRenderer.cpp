@@ -150,11 +150,13 @@ bool WebRenderer::open(int width, int height, std::string& error) {
 
     const unsigned char pixel[4] = {255, 255, 255, 255};
     white_ = makeTexture(1, 1, pixel);
+    boundTexture_ = white_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, width_, height_);
     vertices_.reserve(4096);
+    batches_.reserve(256);
     return true;
 }
 
@@ -162,6 +164,7 @@ TextureId WebRenderer::createTexture(const Image& image) {
     if (!TextureTable<unsigned int>::canUpload(image, maxTextureSize_, maxTextureSize_)) return 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLuint texture = makeTexture(image.width, image.height, image.rgba.data());
+    boundTexture_ = texture;
     // glGetError waits for the GPU process (about a millisecond a call): only a debug build asks. The
     // sizes were checked above, and a context that is lost draws nothing whatever the answer.
 #ifndef NDEBUG
@@ -181,30 +184,46 @@ TextureId WebRenderer::createTexture(const Image& image) {
 bool WebRenderer::updateTexture(TextureId id, const Image& image) {
     const unsigned int* texture = textures_.find(id);
     if (!texture || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return false;
-    glBindTexture(GL_TEXTURE_2D, *texture);
+    bindTexture(*texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     return true;
 }
 
 void WebRenderer::destroyTexture(TextureId id) {
-    if (auto texture = textures_.remove(id)) glDeleteTextures(1, &*texture);
+    auto texture = textures_.remove(id);
+    if (!texture) return;
+    // A deleted texture that was bound leaves none bound; a new one may get its name.
+    if (*texture == boundTexture_) boundTexture_ = 0;
+    glDeleteTextures(1, &*texture);
+}
+
+void WebRenderer::bindTexture(unsigned int texture) {
+    if (texture == boundTexture_) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    boundTexture_ = texture;
 }
 
 void WebRenderer::draw(const RenderList& list) {
-    glViewport(0, 0, width_, height_);
-    glClearColor(list.clearR / 255.0f, list.clearG / 255.0f, list.clearB / 255.0f, 1.0f);
+    if (!clearSet_ || list.clearR != clearR_ || list.clearG != clearG_ || list.clearB != clearB_) {
+        glClearColor(list.clearR / 255.0f, list.clearG / 255.0f, list.clearB / 255.0f, 1.0f);
+        clearR_ = list.clearR;
+        clearG_ = list.clearG;
+        clearB_ = list.clearB;
+        clearSet_ = true;
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     const float dw = list.designWidth > 0 ? list.designWidth : static_cast<float>(width_);
     const float dh = list.designHeight > 0 ? list.designHeight : static_cast<float>(height_);
-    glUseProgram(program_);
-    glUniform2f(designSizeLocation_, dw, dh);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    if (dw != designW_ || dh != designH_) {
+        glUniform2f(designSizeLocation_, dw, dh);
+        designW_ = dw;
+        designH_ = dh;
+    }
 
-    // Consecutive quads with the same texture go out in one call.
-    GLuint batch = 0;
+    // Consecutive quads with the same texture are one batch.
     vertices_.clear();
+    batches_.clear();
     for (const RenderQuad& quad : list.quads) {
         GLuint texture = white_;
         if (quad.texture != 0) {
@@ -213,29 +232,39 @@ void WebRenderer::draw(const RenderList& list) {
             texture = *known;
         }
         if (quad.a == 0) continue;
-        if (texture != batch || vertices_.size() >= kMaxBatchQuads * 4) {
-            flush(batch);
-            batch = texture;
-        }
+        if (vertices_.size() >= kMaxBatchQuads * 4) submit();
+        const std::size_t index = vertices_.size() / 4;
+        if (batches_.empty() || batches_.back().texture != texture) batches_.push_back(Batch{texture, index, 0});
+        ++batches_.back().count;
         for (const RenderVertex& c : quad.corners) {
             vertices_.push_back(Vertex{c.x, c.y, c.u, c.v, quad.r, quad.g, quad.b, quad.a});
         }
     }
-    flush(batch);
+    submit();
     if (!drawn_) {
         drawn_ = true;
         sprig_web_frame_drawn();
     }
 }
 
-void WebRenderer::flush(unsigned int texture) {
-    if (!vertices_.empty() && texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                     GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+void WebRenderer::submit() {
+    if (!vertices_.empty()) {
+        const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+        // The buffer only grows (to twice what a frame needed): a frame writes into it without reallocating.
+        if (bytes > bufferBytes_) {
+            bufferBytes_ = std::max<std::size_t>(bytes * 2, 64 * 4 * sizeof(Vertex));
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+        for (const Batch& batch : batches_) {
+            bindTexture(batch.texture);
+            // Quad q's indices are the 6 from 6q on, and they name its own 4 vertices.
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(batch.first * 6 * sizeof(unsigned short)));
+        }
     }
     vertices_.clear();
+    batches_.clear();
 }
 
 bool WebRenderer::readPixels(Image& out) {

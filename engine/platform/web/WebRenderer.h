@@ -1,5 +1,8 @@
 #pragma once
-// The render list through WebGL: one buffer of quads, drawn in runs of the same texture.
+// The render list through WebGL: the frame's quads go to the GPU in one upload into a buffer that is kept
+// from frame to frame, then drawn in runs of the same texture. Each WebGL call crosses into the browser
+// and is checked there, so the state that stays the same (program, buffers, viewport, the design size,
+// the clear colour, the bound texture) is set only when it changes: this renderer is the context's only user.
 #include <emscripten/html5.h>
 
 #include <cstdint>
@@ -34,7 +37,14 @@ private:
         float x, y, u, v;
         std::uint8_t r, g, b, a;
     };
-    void flush(unsigned int texture);
+    // A run of quads drawn with one texture: `count` quads from the `first` of the upload.
+    struct Batch {
+        unsigned int texture;
+        std::size_t first, count;
+    };
+    // Sends the quads gathered so far in one upload and draws their batches.
+    void submit();
+    void bindTexture(unsigned int texture);
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     int width_ = 1, height_ = 1;
@@ -43,6 +53,12 @@ private:
     int maxTextureSize_ = 0;
     TextureTable<unsigned int> textures_;
     std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    std::size_t bufferBytes_ = 0;  // what the vertex buffer holds room for
+    unsigned int boundTexture_ = 0;
+    float designW_ = 0, designH_ = 0;
+    std::uint8_t clearR_ = 0, clearG_ = 0, clearB_ = 0;
+    bool clearSet_ = false;
     bool drawn_ = false;
 };
 
