@@ -71,7 +71,7 @@ mergeInto(LibraryManager.library, {
 
   },
 
-  sprig_web_text__deps: ['$SprigText', 'malloc'],
+  sprig_web_text__deps: ['$SprigText', '$SprigDigits', 'malloc'],
   sprig_web_text: function(textPtr, familyPtr, bold, italic, px, hAlign, vAlign, boxW, boxH, ink, maxSide, widthPtr, heightPtr) {
     var text = UTF8ToString(textPtr);
     var font = SprigText.cssFont(UTF8ToString(familyPtr), bold, italic, px);
@@ -84,6 +84,18 @@ mergeInto(LibraryManager.library, {
     var metrics = SprigText.lineMetrics(font, px);
     var ascent = metrics.ascent;
     var lineHeight = ascent + metrics.descent;
+    var inkR = (ink >> 16) & 255, inkG = (ink >> 8) & 255, inkB = ink & 255;
+    // Clear pixels carry the ink too, so filtering at a glyph's edge never darkens it (RGBA in memory
+    // order: a little-endian word).
+    var clearInk = ((inkB << 16) | (inkG << 8) | inkR) >>> 0;
+    var composed = boxW <= 0 && boxH <= 0 ? SprigDigits.compose(ctx, text, font, ink, clearInk, hAlign, ascent, lineHeight) : null;
+    if (composed && !SprigDigits.fontOf(font, ink).checking && composed.w <= maxSide && lineHeight <= maxSide) {
+      HEAP32[widthPtr >> 2] = composed.w;
+      HEAP32[heightPtr >> 2] = lineHeight;
+      var picture = _malloc(composed.words.length * 4);
+      HEAPU8.set(new Uint8Array(composed.words.buffer), picture);
+      return picture;
+    }
     var lines = [], widths = [];
     text.split('\n').forEach(function(p) { SprigText.wrapInto(ctx, p, boxW, lines, widths); });
     var contentW = Math.max.apply(null, widths.concat([0]));
@@ -105,7 +117,6 @@ mergeInto(LibraryManager.library, {
     } else {
       ctx.clearRect(0, 0, w, h);
     }
-    var inkR = (ink >> 16) & 255, inkG = (ink >> 8) & 255, inkB = ink & 255;
     ctx.fillStyle = 'rgb(' + inkR + ',' + inkG + ',' + inkB + ')';
     ctx.textBaseline = 'alphabetic';
     var y = vAlign === 1 ? Math.floor((h - contentH) / 2) : vAlign === 2 ? h - contentH : 0;
@@ -115,13 +126,11 @@ mergeInto(LibraryManager.library, {
       y += lineHeight;
     }
     var pixels = ctx.getImageData(0, 0, w, h).data;
-    // Clear pixels carry the ink too, so filtering at a glyph's edge never darkens it: a whole pixel at a
-    // time (RGBA in memory order, a little-endian word).
     var words = new Uint32Array(pixels.buffer, pixels.byteOffset, w * h);
-    var clearInk = ((inkB << 16) | (inkG << 8) | inkR) >>> 0;
     for (var k = 0; k < words.length; ++k) {
       if (words[k] === 0) words[k] = clearInk;
     }
+    if (composed) SprigDigits.compared(font, ink, composed, words);
     HEAPU8.set(pixels, out);
     return out;
   },
