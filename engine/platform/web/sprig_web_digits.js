@@ -38,6 +38,7 @@ mergeInto(LibraryManager.library, {
       var f = SprigDigits.fontOf(font, ink);
       if (!f || !f.same) return null;
       if (f.seen < SprigDigits.SEEN_BEFORE) { ++f.seen; return null; }
+      if (!f.prepared) SprigDigits.prepare(ctx, f, ascent, h, clearInk);
       var pens = [], pen = 0;
       for (var i = 0; i < text.length; ++i) {
         var c = text[i];
@@ -56,29 +57,49 @@ mergeInto(LibraryManager.library, {
       // Where the canvas starts the line in a picture as wide as the text (whole pixels wide).
       var start = hAlign === 1 ? Math.floor((w - pen) / 2) : hAlign === 2 ? w - pen : 0;
       for (var s = 0; s < pens.length; ++s) pens[s] += start;
-      if (!SprigDigits.draw(f, text, pens, ascent, h)) return null;
+      if (!SprigDigits.draw(f, text, pens, ascent, h, clearInk)) return null;
+      // A picture's clear pixels are already `clearInk` and the digits' ink never shares a column, so
+      // each digit's columns of ink go in whole rows.
       var words = new Uint32Array(w * h);
       words.fill(clearInk);
       var inkEnd = -Infinity;
       for (var g = 0; g < text.length; ++g) {
         var whole = Math.floor(pens[g]);
         var p = f.pictures[text[g] + '@' + (pens[g] - whole)];
-        var left = whole - p.pad;  // the label's column of the picture's first
         if (p.first < 0) continue;  // no ink
+        var left = whole - p.pad;  // the label's column of the picture's first
         if (left + p.first <= inkEnd) return null;  // touching ink blends: the canvas draws it
         inkEnd = left + p.last;
-        for (var y = 0; y < h; ++y) {
-          var row = y * p.w, out = y * w;
-          for (var x = p.first; x <= p.last; ++x) {
-            var lx = left + x;
-            if (lx < 0 || lx >= w) continue;
-            var word = p.words[row + x];
-            if (word >>> 24) words[out + lx] = word;
-          }
-        }
+        var from = Math.max(p.first, -left), to = Math.min(p.last + 1, w - left);
+        if (from >= to) continue;
+        var cells = p.words, cellW = p.w;
+        for (var y = 0; y < h; ++y) words.set(cells.subarray(y * cellW + from, y * cellW + to), y * w + left + from);
       }
       f.checking = f.checked < SprigDigits.CHECKS;
       return { w: w, words: words };
+    },
+
+    // What a font's labels of digits will need, at once in one frame rather than a piece in each of the
+    // next hundred (each measure or drawing in a frame of its own costs it a tenth of a millisecond):
+    // every digit's advance, whether the font kerns any pair, and, when its digits are all as wide
+    // (as a score's digits usually are), each digit at the pens of a left-aligned label's first eight.
+    prepare: function(ctx, f, ascent, h, clearInk) {
+      f.prepared = true;
+      var digits = '0123456789', i, j;
+      for (i = 0; i < 10; ++i) f.advance[digits[i]] = ctx.measureText(digits[i]).width;
+      for (i = 0; i < 10; ++i) {
+        for (j = 0; j < 10; ++j) {
+          var pair = digits[i] + digits[j];
+          f.pair[pair] = Math.abs(ctx.measureText(pair).width - f.advance[digits[i]] - f.advance[digits[j]]) < 1e-3;
+        }
+      }
+      var advance = f.advance['0'];
+      for (i = 1; i < 10; ++i) if (Math.abs(f.advance[digits[i]] - advance) >= 1e-3) return;
+      var text = '', pens = [];
+      for (i = 0; i < 8; ++i) {
+        for (j = 0; j < 10; ++j) { text += digits[j]; pens.push(i * advance); }
+      }
+      SprigDigits.draw(f, text, pens, ascent, h, clearInk);
     },
 
     // The canvas drew `words` too: a difference ends putting this font's digits together.
@@ -92,7 +113,7 @@ mergeInto(LibraryManager.library, {
 
     // Draws the digits of `text` at their pens' fractions that are not kept yet, in one pass of the
     // canvas. False when the font has as many pictures as it may keep.
-    draw: function(f, text, pens, ascent, h) {
+    draw: function(f, text, pens, ascent, h, clearInk) {
       var missing = [], keys = {};
       for (var i = 0; i < text.length; ++i) {
         var frac = pens[i] - Math.floor(pens[i]);
@@ -123,11 +144,13 @@ mergeInto(LibraryManager.library, {
         for (var y = 0; y < h; ++y) {
           for (var x = 0; x < cellW; ++x) {
             var word = strip[y * canvas.width + j * cellW + x];
-            words[y * cellW + x] = word;
             if (word >>> 24) {
               if (first < 0 || x < first) first = x;
               if (x > last) last = x;
+            } else {
+              word = clearInk;
             }
+            words[y * cellW + x] = word;
           }
         }
         f.pictures[m.key] = { w: cellW, pad: pad, words: words, first: first, last: last };
