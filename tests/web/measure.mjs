@@ -109,8 +109,9 @@ Promise.all(pictures.map((name) => fetch(name, { cache: 'no-cache' }).then((r) =
 </script>
 `);
 
-const game = await startServer(webDir, 0, {});
-const plain = await startServer(plainDir, 0, {});
+// Both pages are served cross-origin isolated: their performance.now() then steps by 5 µs, not 100 µs.
+const game = await startServer(webDir, 0, {}, { isolated: true });
+const plain = await startServer(plainDir, 0, {}, { isolated: true });
 const browser = await launchBrowser();
 
 // One navigation: the first drawn title frame and the bytes asked for before it.
@@ -156,6 +157,7 @@ for (const [which, served] of [['game', game], ['plain', plain]]) {
 
 // Page work per frame: the game climbing (entered through the tutorial, the phone nearly level), and
 // the plain page drawing its picture.
+const isolatedPages = [];
 async function climbingWork() {
   const context = await phoneContext(browser);
   const { page } = await openPhone(context, game.url);
@@ -171,6 +173,7 @@ async function climbingWork() {
   await touch(page, 540, 100);
   await waitForScene(page, 'GameMainLayer', 30000); await settle(60);
   await holdTilt(page, 0.05);
+  isolatedPages.push(await page.evaluate(() => window.crossOriginIsolated));
   const work = await page.evaluate(() => new Promise((resolve) => {
     const out = [];
     const tick = () => { out.push(window.bop42.frameMs); if (out.length < 300) requestAnimationFrame(tick); else resolve(out); };
@@ -183,6 +186,7 @@ async function plainWork() {
   const context = await phoneContext(browser);
   const { page } = await openPhone(context, plain.url);
   await waitFor(page, 'the plain page drawing 360 frames', 'window.plain.work.length >= 360', 60000);
+  isolatedPages.push(await page.evaluate(() => window.crossOriginIsolated));
   const work = await page.evaluate(() => window.plain.work.slice(60, 360));
   await context.close();
   return work;
@@ -219,3 +223,4 @@ const rows = [
 console.log('| figure | Bop42 | plain page | ratio |');
 console.log('|---|---|---|---|');
 for (const row of rows) console.log(`| ${row.join(' | ')} |`);
+if (!isolatedPages.every(Boolean)) console.log('the frame work was timed in 0.1 ms steps: a page was not cross-origin isolated');

@@ -35,8 +35,10 @@ export function contentType(file) {
 // path. Resolves to { server, url, requests }: `requests` lists every answer ({ path, status, bytes, and
 // `at` and `done`, the wall-clock milliseconds it was asked and answered }).
 // Options: `cacheControl` (default 'no-cache'); `answer(name, req, res)`, asked first, handles a request
-// itself by returning true (tests use it for a failing or misbehaving server).
-export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cache', answer = null } = {}) {
+// itself by returning true (tests use it for a failing or misbehaving server); `isolated`: every answer
+// says the page is cross-origin isolated (COOP same-origin, COEP require-corp), which gives its
+// performance.now() a 5 µs step instead of 100 µs, fine enough to time a frame's work.
+export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cache', answer = null, isolated = false } = {}) {
   const base = path.resolve(root);
   const requests = [];
   const server = http.createServer(async (req, res) => {
@@ -59,6 +61,10 @@ export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cac
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
+    if (isolated) {
+      res.setHeader('Cross-Origin-Opener-Policy', 'same-origin');
+      res.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
+    }
     const record = { path: name, status: 0, bytes: 0, at: Date.now(), done: null };
     requests.push(record);
     res.on('finish', () => { record.status = res.statusCode; record.done = Date.now(); });

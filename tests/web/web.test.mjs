@@ -149,6 +149,48 @@ test('the same seed and input script leave the same scene and store as a native 
   }
 });
 
+test('a score put together from pictures of its digits is the picture the canvas draws', async () => {
+  const context = await phoneContext(browser);
+  try {
+    const { page, errors } = await openPhone(context, served.url);
+    await waitForScene(page, 'GameStartLayer');
+    // The page's own text drawing, as a label asks for it: without a box a label of digits may be put
+    // together from its digits; the same text in a box of its own size is always drawn by the canvas.
+    const result = await page.evaluate(() => {
+      const utf8 = (s) => { const n = lengthBytesUTF8(s) + 1; const p = _malloc(n); stringToUTF8(s, p, n); return p; };
+      const size = _malloc(8);
+      const draw = (text, family, px, ink, box) => {
+        const t = utf8(text), f = utf8(family);
+        const p = _sprig_web_text(t, f, 0, 0, px, 0, 0, box ? box[0] : 0, box ? box[1] : 0, ink, 8192, size, size + 4);
+        const w = HEAP32[size >> 2], h = HEAP32[(size >> 2) + 1];
+        const bytes = HEAPU8.slice(p, p + w * h * 4);
+        _free(p); _free(t); _free(f);
+        return { w, h, bytes };
+      };
+      const scores = ['0', '7', '15', '29', '111', '589', '1216', '4073', '10987', '222222', '9081726', '1234567890'];
+      const wrong = [];
+      for (const [family, px] of [['Helvetica Neue', 18.28125], ['Arial', 30.46875], ['Arial', 13.25390625], ['sans-serif', 55.5]]) {
+        for (const ink of [0xffffff, 0x3a2a10]) {
+          for (const score of scores) {
+            const composed = draw(score, family, px, ink, null);
+            const drawn = draw(score, family, px, ink, [composed.w, composed.h]);
+            if (composed.w !== drawn.w || composed.h !== drawn.h || composed.bytes.some((b, i) => b !== drawn.bytes[i])) {
+              wrong.push(`${score} in ${px}px ${family}, ink ${ink.toString(16)}`);
+            }
+          }
+        }
+      }
+      const fonts = Object.values(SprigDigits.fonts).filter((f) => f.seen >= 2);
+      return { wrong, fonts: fonts.length, putTogether: fonts.every((f) => f.same && f.pictureCount > 0) };
+    });
+    assert.deepEqual(result.wrong, [], 'labels of digits that differ from the canvas\'s drawing');
+    assert.ok(result.fonts >= 8 && result.putTogether, `every font's digits were put together (${JSON.stringify(result)})`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the keys steer as on the desktop: a pair held as one key, answered at once, let go when the page hides', async () => {
   const context = await phoneContext(browser);
   try {

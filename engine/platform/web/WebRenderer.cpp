@@ -18,23 +18,39 @@ const char* const kVertexShader = R"(
 attribute vec2 position;
 attribute vec2 uv;
 attribute vec4 colour;
+attribute float unit;
 uniform vec2 designSize;
 varying vec2 vUv;
 varying vec4 vColour;
+varying float vUnit;
 void main() {
     gl_Position = vec4(position / designSize * 2.0 - 1.0, 0.0, 1.0);
     vUv = uv;
     vColour = colour;
+    vUnit = unit;
 }
 )";
 
+// A quad's picture is the texture bound to its unit (one of kUnits). GLSL ES 1.0 indexes samplers only
+// with constants, hence the chain; every corner of a quad has the same unit, so each triangle takes one
+// branch, and the colour is the same product as with a single sampler.
 const char* const kFragmentShader = R"(
 precision mediump float;
-uniform sampler2D picture;
+uniform sampler2D pictures[8];
 varying vec2 vUv;
 varying vec4 vColour;
+varying float vUnit;
 void main() {
-    gl_FragColor = texture2D(picture, vUv) * vColour;
+    vec4 picture;
+    if (vUnit < 0.5) picture = texture2D(pictures[0], vUv);
+    else if (vUnit < 1.5) picture = texture2D(pictures[1], vUv);
+    else if (vUnit < 2.5) picture = texture2D(pictures[2], vUv);
+    else if (vUnit < 3.5) picture = texture2D(pictures[3], vUv);
+    else if (vUnit < 4.5) picture = texture2D(pictures[4], vUv);
+    else if (vUnit < 5.5) picture = texture2D(pictures[5], vUv);
+    else if (vUnit < 6.5) picture = texture2D(pictures[6], vUv);
+    else picture = texture2D(pictures[7], vUv);
+    gl_FragColor = picture * vColour;
 }
 )";
 
@@ -114,6 +130,7 @@ bool WebRenderer::open(int width, int height, std::string& error) {
     glBindAttribLocation(program_, 0, "position");
     glBindAttribLocation(program_, 1, "uv");
     glBindAttribLocation(program_, 2, "colour");
+    glBindAttribLocation(program_, 3, "unit");
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -125,7 +142,8 @@ bool WebRenderer::open(int width, int height, std::string& error) {
     }
     glUseProgram(program_);
     designSizeLocation_ = glGetUniformLocation(program_, "designSize");
-    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
+    const GLint units[kUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUniform1iv(glGetUniformLocation(program_, "pictures"), kUnits, units);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
 
     // Every batch uses the same quad indices: 0 1 2, 0 2 3 for each quad.
@@ -144,17 +162,21 @@ bool WebRenderer::open(int width, int height, std::string& error) {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, unit)));
 
     const unsigned char pixel[4] = {255, 255, 255, 255};
     white_ = makeTexture(1, 1, pixel);
+    unitTextures_[activeUnit_] = white_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glViewport(0, 0, width_, height_);
     vertices_.reserve(4096);
+    commands_.reserve(256);
     return true;
 }
 
@@ -162,6 +184,7 @@ TextureId WebRenderer::createTexture(const Image& image) {
     if (!TextureTable<unsigned int>::canUpload(image, maxTextureSize_, maxTextureSize_)) return 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLuint texture = makeTexture(image.width, image.height, image.rgba.data());
+    unitTextures_[activeUnit_] = texture;
     // glGetError waits for the GPU process (about a millisecond a call): only a debug build asks. The
     // sizes were checked above, and a context that is lost draws nothing whatever the answer.
 #ifndef NDEBUG
@@ -181,30 +204,80 @@ TextureId WebRenderer::createTexture(const Image& image) {
 bool WebRenderer::updateTexture(TextureId id, const Image& image) {
     const unsigned int* texture = textures_.find(id);
     if (!texture || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) return false;
-    glBindTexture(GL_TEXTURE_2D, *texture);
+    if (unitTextures_[activeUnit_] != *texture) {
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        unitTextures_[activeUnit_] = *texture;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     return true;
 }
 
 void WebRenderer::destroyTexture(TextureId id) {
-    if (auto texture = textures_.remove(id)) glDeleteTextures(1, &*texture);
+    auto texture = textures_.remove(id);
+    if (!texture) return;
+    // A deleted texture leaves no unit it was bound to holding it; a new texture may get its name.
+    for (unsigned int& bound : unitTextures_) {
+        if (bound == *texture) bound = 0;
+    }
+    glDeleteTextures(1, &*texture);
+}
+
+int WebRenderer::unitFor(unsigned int texture) {
+    for (int unit = 0; unit < kUnits; ++unit) {
+        if (unitTextures_[unit] == texture) {
+            unitUsedAt_[unit] = ++useClock_;
+            drawUses_ |= 1u << unit;
+            return unit;
+        }
+    }
+    // A unit the quads gathered since the last draw do not read, the one read longest ago; when they
+    // read all of them, they are drawn first.
+    if (drawUses_ == (1u << kUnits) - 1) closeDraw();
+    int unit = -1;
+    for (int u = 0; u < kUnits; ++u) {
+        if (!(drawUses_ & (1u << u)) && (unit < 0 || unitUsedAt_[u] < unitUsedAt_[unit])) unit = u;
+    }
+    commands_.push_back(Command{Command::Bind, static_cast<unsigned int>(unit), texture});
+    unitTextures_[unit] = texture;
+    unitUsedAt_[unit] = ++useClock_;
+    drawUses_ |= 1u << unit;
+    return unit;
+}
+
+void WebRenderer::closeDraw() {
+    const std::size_t quads = vertices_.size() / 4;
+    if (quads > drawnQuads_) {
+        commands_.push_back(Command{Command::Draw, static_cast<unsigned int>(drawnQuads_),
+                                    static_cast<unsigned int>(quads - drawnQuads_)});
+    }
+    drawnQuads_ = quads;
+    drawUses_ = 0;
 }
 
 void WebRenderer::draw(const RenderList& list) {
-    glViewport(0, 0, width_, height_);
-    glClearColor(list.clearR / 255.0f, list.clearG / 255.0f, list.clearB / 255.0f, 1.0f);
+    if (!clearSet_ || list.clearR != clearR_ || list.clearG != clearG_ || list.clearB != clearB_) {
+        glClearColor(list.clearR / 255.0f, list.clearG / 255.0f, list.clearB / 255.0f, 1.0f);
+        clearR_ = list.clearR;
+        clearG_ = list.clearG;
+        clearB_ = list.clearB;
+        clearSet_ = true;
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     const float dw = list.designWidth > 0 ? list.designWidth : static_cast<float>(width_);
     const float dh = list.designHeight > 0 ? list.designHeight : static_cast<float>(height_);
-    glUseProgram(program_);
-    glUniform2f(designSizeLocation_, dw, dh);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    if (dw != designW_ || dh != designH_) {
+        glUniform2f(designSizeLocation_, dw, dh);
+        designW_ = dw;
+        designH_ = dh;
+    }
 
-    // Consecutive quads with the same texture go out in one call.
-    GLuint batch = 0;
+    // The quads go out in their order in as few draws as the texture units allow: a draw ends only
+    // when a quad needs a ninth texture.
     vertices_.clear();
+    commands_.clear();
+    drawnQuads_ = 0;
+    drawUses_ = 0;
     for (const RenderQuad& quad : list.quads) {
         GLuint texture = white_;
         if (quad.texture != 0) {
@@ -213,29 +286,47 @@ void WebRenderer::draw(const RenderList& list) {
             texture = *known;
         }
         if (quad.a == 0) continue;
-        if (texture != batch || vertices_.size() >= kMaxBatchQuads * 4) {
-            flush(batch);
-            batch = texture;
-        }
+        if (vertices_.size() >= kMaxBatchQuads * 4) submit();
+        const auto unit = static_cast<std::uint8_t>(unitFor(texture));
         for (const RenderVertex& c : quad.corners) {
-            vertices_.push_back(Vertex{c.x, c.y, c.u, c.v, quad.r, quad.g, quad.b, quad.a});
+            vertices_.push_back(Vertex{c.x, c.y, c.u, c.v, quad.r, quad.g, quad.b, quad.a, unit, {}});
         }
     }
-    flush(batch);
+    submit();
     if (!drawn_) {
         drawn_ = true;
         sprig_web_frame_drawn();
     }
 }
 
-void WebRenderer::flush(unsigned int texture) {
-    if (!vertices_.empty() && texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                     GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+void WebRenderer::submit() {
+    closeDraw();
+    if (!vertices_.empty()) {
+        const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+        // The buffer only grows (to twice what a frame needed): a frame writes into it without reallocating.
+        if (bytes > bufferBytes_) {
+            bufferBytes_ = std::max<std::size_t>(bytes * 2, 64 * 4 * sizeof(Vertex));
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    }
+    for (const Command& command : commands_) {
+        if (command.kind == Command::Bind) {
+            if (activeUnit_ != command.a) {
+                glActiveTexture(GL_TEXTURE0 + command.a);
+                activeUnit_ = command.a;
+            }
+            glBindTexture(GL_TEXTURE_2D, command.b);
+        } else {
+            // Quad q's indices are the 6 from 6q on, and they name its own 4 vertices.
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.b * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(command.a) * 6 * sizeof(unsigned short)));
+        }
     }
     vertices_.clear();
+    commands_.clear();
+    drawnQuads_ = 0;
+    drawUses_ = 0;
 }
 
 bool WebRenderer::readPixels(Image& out) {

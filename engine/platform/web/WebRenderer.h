@@ -1,5 +1,11 @@
 #pragma once
-// The render list through WebGL: one buffer of quads, drawn in runs of the same texture.
+// The render list through WebGL: the frame's quads go to the GPU in one upload into a buffer that is kept
+// from frame to frame, and are drawn in their order by as few draw calls as the texture units allow: each
+// of 8 units holds a texture from frame to frame, a quad names its unit, and a draw ends only when a quad
+// needs a ninth texture. Each WebGL call crosses into the browser and is checked there, so a frame of the
+// game is a clear, an upload and a draw, and the state that stays the same (program, buffers, viewport,
+// the design size, the clear colour, the units' textures) is set only when it changes: this renderer is
+// the context's only user.
 #include <emscripten/html5.h>
 
 #include <cstdint>
@@ -15,6 +21,8 @@ namespace sprig {
 
 class WebRenderer {
 public:
+    static constexpr int kUnits = 8;  // WebGL 1 gives a fragment shader at least 8
+
     WebRenderer() = default;
     ~WebRenderer();
     WebRenderer(const WebRenderer&) = delete;
@@ -33,8 +41,21 @@ private:
     struct Vertex {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
+        std::uint8_t unit, padding[3];
     };
-    void flush(unsigned int texture);
+    // What the gathered quads need, in order: a texture bound to a unit (a, b = unit, texture), or a
+    // draw (a, b = the first quad of the upload and how many).
+    struct Command {
+        enum Kind { Bind, Draw } kind;
+        unsigned int a, b;
+    };
+    // The unit holding `texture` for the quads being gathered, bound to it (after a draw of what was
+    // gathered, when every unit is taken) if none holds it.
+    int unitFor(unsigned int texture);
+    // The quads gathered since the last draw become one.
+    void closeDraw();
+    // Sends the quads gathered so far in one upload, then binds and draws as they need.
+    void submit();
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     int width_ = 1, height_ = 1;
@@ -43,6 +64,17 @@ private:
     int maxTextureSize_ = 0;
     TextureTable<unsigned int> textures_;
     std::vector<Vertex> vertices_;
+    std::vector<Command> commands_;
+    std::size_t bufferBytes_ = 0;  // what the vertex buffer holds room for
+    unsigned int unitTextures_[kUnits] = {};  // what each unit holds, as last bound
+    unsigned long long unitUsedAt_[kUnits] = {};
+    unsigned long long useClock_ = 0;
+    unsigned int activeUnit_ = 0;
+    unsigned int drawUses_ = 0;   // the units the quads since the last draw read, one bit each
+    std::size_t drawnQuads_ = 0;  // the quads of the upload already in a draw
+    float designW_ = 0, designH_ = 0;
+    std::uint8_t clearR_ = 0, clearG_ = 0, clearB_ = 0;
+    bool clearSet_ = false;
     bool drawn_ = false;
 };
 

@@ -4,6 +4,9 @@ mergeInto(LibraryManager.library, {
   $SprigPage__deps: ['$SprigEvents', '$SprigTextInput', '$SprigTouch', '$SprigKeys', '$SprigMotion', '$SprigAudio',
                      '$SprigWakeLock', '$SprigStorage', '$SprigGesture'],
   $SprigPage: {
+    // Whether the page is hidden, as its last visibilitychange said: every frame asks, and the answer
+    // changes only with that event (reading the document's state is a call into the browser).
+    hidden: null,
     setBackground: function(hidden) {
       // A word still being composed is typed before the game goes away.
       if (hidden) SprigTextInput.typeComposing();
@@ -20,7 +23,9 @@ mergeInto(LibraryManager.library, {
       SprigTouch.listen();
       SprigKeys.listen();
       SprigMotion.listen();
+      SprigPage.hidden = document.visibilityState === 'hidden';
       document.addEventListener('visibilitychange', function() {
+        SprigPage.hidden = document.visibilityState === 'hidden';
         SprigPage.setBackground(document.visibilityState !== 'visible');
       });
       SprigStorage.listen();
@@ -50,8 +55,10 @@ mergeInto(LibraryManager.library, {
     return w || /^mailto:/.test(UTF8ToString(url)) ? 1 : 0;
   },
 
+  sprig_web_page_hidden__deps: ['$SprigPage'],
   sprig_web_page_hidden: function() {
-    return document.visibilityState === 'hidden' ? 1 : 0;
+    var hidden = SprigPage.hidden !== null ? SprigPage.hidden : document.visibilityState === 'hidden';
+    return hidden ? 1 : 0;
   },
 
   sprig_web_frame_drawn: function() {

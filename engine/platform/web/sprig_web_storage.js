@@ -9,9 +9,10 @@
 // the board another tab saved.
 mergeInto(LibraryManager.library, {
   $SprigStorage__deps: ['$FS', '$IDBFS', '$SprigEvents'],
-  $SprigStorage__postset: 'SprigStorage.clearErrors();',
+  $SprigStorage__postset: 'SprigStorage.clearErrors(); SprigStorage.watchChanges();',
   $SprigStorage: {
     stamp: '',
+    touched: true,  // a file may have changed since the last look (the first look always reads)
     syncing: false,
     pending: false,
     refused: false,
@@ -88,6 +89,26 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // Reading the folder's stamp walks its files (a lookup and a stat each), a tenth of a millisecond
+    // that every frame would pay for nothing: only a frame that wrote, truncated, made, renamed or
+    // removed a file, or set its time, looks again. Every such change goes through these FS calls
+    // (the C library's writes, SQLite's included, and the page's own). A device's write (the log going
+    // to the console) changes no saved file.
+    watchChanges: function() {
+      var touch = function(name, onStream) {
+        var call = FS[name];
+        FS[name] = function(target) {
+          if (!onStream || !target || !target.node || !FS.isChrdev(target.node.mode)) SprigStorage.touched = true;
+          return call.apply(this, arguments);
+        };
+      };
+      touch('write', true);
+      touch('msync', true);
+      ['truncate', 'ftruncate', 'mknod', 'rename', 'unlink', 'rmdir', 'utime', 'symlink'].forEach(function(name) {
+        touch(name, false);
+      });
+    },
+
     // The folder's files by name, size and time: a change to any of them changes it.
     stampOf: function(dir) {
       var stamp = '';
@@ -158,7 +179,8 @@ mergeInto(LibraryManager.library, {
   sprig_web_storage_flush__deps: ['$SprigStorage'],
   sprig_web_storage_flush: function() {
     var dir = Module['sprigStorageDir'];
-    if (!dir || SprigStorage.refused) return;
+    if (!dir || SprigStorage.refused || !SprigStorage.touched) return;
+    SprigStorage.touched = false;
     var stamp;
     try { stamp = SprigStorage.stampOf(dir); } catch (e) { return; }
     if (stamp === SprigStorage.stamp) return;
