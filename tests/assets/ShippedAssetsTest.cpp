@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -139,6 +141,28 @@ TEST_F(ShippedAssetsTest, AnotherKeyIsRefusedByName) {
                                                                          "JumpGame/GameUI.pvr.ccz"));
     EXPECT_TRUE(log.contains("GameUI.pvr.ccz"));
     EXPECT_TRUE(log.contains("wrong key or damaged file"));
+}
+
+// The asset build seals with a nonce drawn from the pixels, so opening a shipped atlas and sealing its
+// pixels again must give the shipped file byte for byte: a change of cipher, digest or layout shows here
+// before it ships atlases an older game cannot open.
+TEST_F(ShippedAssetsTest, EveryAtlasSealsAgainToItsShippedBytes) {
+    const AtlasKey key = AtlasKeyring::current();
+    for (const char* name : {"GameObject", "GameUI", "SettleLayer"}) {
+        for (const char* density : {"", "@2x", "@3x"}) {
+            const std::string path = files().fullPathForFilename(std::string("JumpGame/") + name + density + ".pvr.ccz");
+            SCOPED_TRACE(path);
+            std::ifstream in(path, std::ios::binary);
+            ASSERT_TRUE(in) << "cannot open";
+            const std::vector<std::uint8_t> shipped{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            Image image;
+            std::string error;
+            ASSERT_TRUE(decodeAtlasContainer(shipped.data(), shipped.size(), key, image, error)) << error;
+            std::vector<std::uint8_t> sealed;
+            ASSERT_TRUE(encodeAtlasContainer(image, key, atlasNonceFor(image), sealed, error)) << error;
+            EXPECT_TRUE(sealed == shipped) << "sealed again to " << sealed.size() << " bytes, shipped " << shipped.size();
+        }
+    }
 }
 
 TEST_F(ShippedAssetsTest, ImageFilesAndSoundsResolve) {
