@@ -28,7 +28,7 @@ PARTS = {
     'libsprig.a': 'the engine (sprig)',
     'libsprig_web.a': "the engine's web backend",
     'libsqlite3.a': 'SQLite',
-    'libcrypto.a': "OpenSSL's libcrypto",
+    'libmbedcrypto.a': "Mbed TLS's crypto (AES, GCM, SHA-256)",
     'libz.a': 'zlib',
     'libtinyxml2.a': 'tinyxml2',
     'libstb.a': 'stb_image, stb_image_write',

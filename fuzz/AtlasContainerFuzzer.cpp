@@ -3,14 +3,13 @@
 //  - as the sealed contents of a container (a small header and a zlib stream sealed here with the key),
 //    which reaches the decompression that only authentic files get to;
 //  - as the pixels of a small image that must come back unchanged through encode and decode.
-#include <openssl/evp.h>
+#include <mbedtls/gcm.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,15 +54,13 @@ std::vector<std::uint8_t> seal(std::uint32_t width, std::uint32_t height, const 
     std::uint8_t key[16];
     for (int i = 0; i < 4; ++i)
         for (int b = 0; b < 4; ++b) key[i * 4 + b] = static_cast<std::uint8_t>(kKey.parts[i] >> (24 - 8 * b));
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    int len = 0;
-    int last = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_gcm(), nullptr, key, nonce) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), nullptr, &len, h, sprig::kAtlasHeaderSize) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), h + sprig::kAtlasPreambleSize, &len, payload, static_cast<int>(size)) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), h + sprig::kAtlasPreambleSize + len, &last) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, tag) != 1)
-        fail("sealing failed", "");
+    mbedtls_gcm_context gcm;
+    mbedtls_gcm_init(&gcm);
+    const bool sealed = mbedtls_gcm_setkey(&gcm, MBEDTLS_CIPHER_ID_AES, key, 128) == 0 &&
+                        mbedtls_gcm_crypt_and_tag(&gcm, MBEDTLS_GCM_ENCRYPT, size, nonce, 12, h, sprig::kAtlasHeaderSize,
+                                                  payload, h + sprig::kAtlasPreambleSize, 16, tag) == 0;
+    mbedtls_gcm_free(&gcm);
+    if (!sealed) fail("sealing failed", "");
     return out;
 }
 

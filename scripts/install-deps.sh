@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev
-  libstb-dev libtinyxml2-dev libsqlite3-dev zlib1g-dev libssl-dev libfontconfig-dev libpango1.0-dev libcairo2-dev
+  libstb-dev libtinyxml2-dev libsqlite3-dev zlib1g-dev libmbedtls-dev libfontconfig-dev libpango1.0-dev libcairo2-dev
   fonts-liberation fonts-wqy-microhei fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   default-jdk-headless

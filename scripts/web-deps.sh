@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries the engine links, for WebAssembly, from Debian's own source packages: SQLite, zlib,
-# OpenSSL's libcrypto (the atlases' AES-128-GCM and SHA-256), tinyxml2 and stb (stb_image, stb_image_write).
+# Mbed TLS's crypto library (the atlases' AES-128-GCM and SHA-256), tinyxml2 and stb (stb_image, stb_image_write).
 # Each library's Debian version and source checksum are pinned in scripts/web-deps.lock, and exactly that
 # source is built or the script stops saying why. Sources come through `apt-get source` (deb-src entries are
 # derived from the machine's own sources when there are none); the results go to $BOP42_WEB_DEPS_DIR
@@ -203,29 +203,34 @@ build_stb() {
   cp stb_image.h stb_image_write.h "$prefix/include/stb/"
 }
 
-# libcrypto only: plain C (no assembly), no threads, no sockets, no loadable engines or providers, and of the
-# algorithms only what the default provider cannot do without (the atlases use AES-128-GCM and SHA-256):
-# no-bulk turns off the other cipher, digest and key families and the protocols, no-err the error strings,
-# no-deprecated the old API.
-build_openssl() {
+# Mbed TLS's crypto library with only what the atlases use: AES-128-GCM (the AES, GCM and generic cipher
+# modules, which GCM sets its key through) and SHA-256, plain C with no assembly, threads, file system or
+# entropy sources. The configuration replaces the stock mbedtls/config.h, so the engine compiles against
+# the same choices the library was built with (the contexts' layout depends on them). The atlases' AES
+# tables are made at the first use, in memory, rather than shipped in the module's data.
+build_mbedtls() {
   local dir
-  dir="$(fresh_work_dir openssl "$(fetch_source openssl)")"
-  mkdir -p "$dir/wasm" && cd "$dir/wasm"
-  CC=emcc AR=emar RANLIB=emranlib CFLAGS="$cflags" ../Configure linux-generic32 \
-    no-asm no-threads no-shared no-dso no-engine no-async no-sock no-afalgeng no-ui-console no-secure-memory \
-    no-tests no-autoload-config no-legacy \
-    no-bulk no-err no-deprecated no-scrypt no-sm2 no-gost no-ec2m no-mdc2 no-rfc3779 no-ssl no-tls no-dtls \
-    --prefix="$prefix" --libdir=lib >configure.log 2>&1
-  make -j"$jobs" build_generated >make.log 2>&1
-  make -j"$jobs" libcrypto.a >>make.log 2>&1
-  cp libcrypto.a "$prefix/lib/"
-  rm -rf "$prefix/include/openssl"
-  mkdir -p "$prefix/include/openssl"
-  cp ../include/openssl/*.h include/openssl/*.h "$prefix/include/openssl/"
+  dir="$(fresh_work_dir mbedtls "$(fetch_source mbedtls)")"
+  cd "$dir"
+  cat >include/mbedtls/config.h <<'CONFIG'
+/* The web build's Mbed TLS: AES-128-GCM and SHA-256 for the sealed atlases, nothing else. */
+#ifndef MBEDTLS_CONFIG_H
+#define MBEDTLS_CONFIG_H
+#define MBEDTLS_AES_C
+#define MBEDTLS_CIPHER_C
+#define MBEDTLS_GCM_C
+#define MBEDTLS_SHA256_C
+#include "mbedtls/check_config.h"
+#endif
+CONFIG
+  make -C library -j"$jobs" CC=emcc AR=emar CFLAGS="$cflags" libmbedcrypto.a >make.log 2>&1
+  cp library/libmbedcrypto.a "$prefix/lib/"
+  rm -rf "$prefix/include/mbedtls"
+  cp -r include/mbedtls "$prefix/include/"
 }
 
 mkdir -p "$src" "$work" "$prefix/include" "$prefix/lib" "$prefix/stamps"
-for lib in zlib sqlite3 tinyxml2 stb openssl; do
+for lib in zlib sqlite3 tinyxml2 stb mbedtls; do
   # The stamp is the pinned source and the recipe: a new pin, recipe or compiler builds the library again.
   recipe="$(grep -E "^$lib[[:space:]]" "$lock"; declare -f "build_$lib"; echo "$cflags"; emcc --version | head -n1)"
   stamp="$prefix/stamps/$lib"

@@ -1,12 +1,12 @@
 #include "engine/assets/AtlasContainer.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <mbedtls/gcm.h>
+#include <mbedtls/sha256.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "engine/base/Log.h"
 
@@ -45,10 +45,60 @@ std::array<std::uint8_t, 16> keyBytes(const AtlasKey& key) {
     return bytes;
 }
 
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+// AES-128-GCM under the atlas key, freed (and its key schedule wiped) however the sealing ends.
+class AtlasCipher {
+public:
+    explicit AtlasCipher(const AtlasKey& key) {
+        mbedtls_gcm_init(&gcm_);
+        const auto k = keyBytes(key);
+        ready_ = mbedtls_gcm_setkey(&gcm_, MBEDTLS_CIPHER_ID_AES, k.data(), 128) == 0;
+    }
+    ~AtlasCipher() { mbedtls_gcm_free(&gcm_); }
+    AtlasCipher(const AtlasCipher&) = delete;
+    AtlasCipher& operator=(const AtlasCipher&) = delete;
+
+    // The header is authenticated with the pixels but stays in the clear.
+    bool seal(const std::uint8_t* nonce, const std::uint8_t* header, const std::uint8_t* plain, std::size_t size,
+              std::uint8_t* cipherText, std::uint8_t* tag) {
+        return ready_ && mbedtls_gcm_crypt_and_tag(&gcm_, MBEDTLS_GCM_ENCRYPT, size, nonce, kNonceSize, header,
+                                                   kAtlasHeaderSize, plain, cipherText, kTagSize, tag) == 0;
+    }
+    // Writes nothing a caller may use unless the tag proves header and ciphertext authentic.
+    bool open(const std::uint8_t* nonce, const std::uint8_t* header, const std::uint8_t* cipherText, std::size_t size,
+              const std::uint8_t* tag, std::uint8_t* plain) {
+        return ready_ && mbedtls_gcm_auth_decrypt(&gcm_, size, nonce, kNonceSize, header, kAtlasHeaderSize, tag,
+                                                  kTagSize, cipherText, plain) == 0;
+    }
+
+private:
+    mbedtls_gcm_context gcm_;
+    bool ready_ = false;
 };
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+class Sha256 {
+public:
+    Sha256() {
+        mbedtls_sha256_init(&ctx_);
+        ok_ = mbedtls_sha256_starts_ret(&ctx_, 0) == 0;
+    }
+    ~Sha256() { mbedtls_sha256_free(&ctx_); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void add(const void* data, std::size_t size) {
+        ok_ = ok_ && mbedtls_sha256_update_ret(&ctx_, static_cast<const unsigned char*>(data), size) == 0;
+    }
+    // All zeros if the digest could not be made, which only a broken library does.
+    std::array<std::uint8_t, 32> digest() {
+        std::array<std::uint8_t, 32> out{};
+        if (!ok_ || mbedtls_sha256_finish_ret(&ctx_, out.data()) != 0) out.fill(0);
+        return out;
+    }
+
+private:
+    mbedtls_sha256_context ctx_;
+    bool ok_ = false;
+};
 
 bool validDimensions(std::uint64_t width, std::uint64_t height) {
     return width >= 1 && height >= 1 && width <= kAtlasMaxDimension && height <= kAtlasMaxDimension;
@@ -76,26 +126,21 @@ AtlasNonce atlasNonceFor(const Image& image) {
     put32(dims, static_cast<std::uint32_t>(image.width));
     put32(dims + 4, static_cast<std::uint32_t>(image.height));
     static constexpr char kLabel[] = "sprig atlas nonce";
-    std::uint8_t digest[EVP_MAX_MD_SIZE] = {};
-    unsigned digestSize = 0;
-    EVP_MD_CTX* md = EVP_MD_CTX_new();
-    if (md) {
-        EVP_DigestInit_ex(md, EVP_sha256(), nullptr);
-        EVP_DigestUpdate(md, kLabel, sizeof kLabel - 1);
-        EVP_DigestUpdate(md, dims, sizeof dims);
-        EVP_DigestUpdate(md, image.rgba.data(), image.rgba.size());
-        EVP_DigestFinal_ex(md, digest, &digestSize);
-        EVP_MD_CTX_free(md);
-    }
+    Sha256 sha;
+    sha.add(kLabel, sizeof kLabel - 1);
+    sha.add(dims, sizeof dims);
+    sha.add(image.rgba.data(), image.rgba.size());
+    const auto digest = sha.digest();
     AtlasNonce nonce;
-    std::memcpy(nonce.data(), digest, nonce.size());
+    std::memcpy(nonce.data(), digest.data(), nonce.size());
     return nonce;
 }
 
 bool encodeAtlasContainer(const Image& image, const AtlasKey& key, std::vector<std::uint8_t>& out,
                           std::string& error) {
     AtlasNonce nonce;
-    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) {
+    // The system's own random source (getrandom on Linux, the browser's crypto.getRandomValues on the web).
+    if (getentropy(nonce.data(), nonce.size()) != 0) {
         error = "no random nonce available";
         return false;
     }
@@ -138,16 +183,8 @@ bool encodeAtlasContainer(const Image& image, const AtlasKey& key, const AtlasNo
     std::uint8_t* tag = header + kAtlasHeaderSize + kNonceSize;
     std::uint8_t* cipherText = header + kAtlasPreambleSize;
 
-    const auto k = keyBytes(key);
-    CipherContext ctx(EVP_CIPHER_CTX_new());
-    int len = 0;
-    bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-              EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, k.data(), nonce.data()) == 1 &&
-              EVP_EncryptUpdate(ctx.get(), nullptr, &len, header, kAtlasHeaderSize) == 1 &&
-              EVP_EncryptUpdate(ctx.get(), cipherText, &len, compressed.data(), static_cast<int>(compressed.size())) == 1 &&
-              EVP_EncryptFinal_ex(ctx.get(), cipherText + len, &len) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
+    AtlasCipher cipher(key);
+    const bool ok = cipher.seal(nonce.data(), header, compressed.data(), compressed.size(), cipherText, tag);
     if (!ok) {
         out.clear();
         error = "encryption failed";
@@ -201,22 +238,13 @@ bool decodeAtlasContainer(const std::uint8_t* data, std::size_t size, const Atla
     }
 
     const std::uint8_t* nonce = data + kAtlasHeaderSize;
-    std::uint8_t tag[kTagSize];
-    std::memcpy(tag, data + kAtlasHeaderSize + kNonceSize, kTagSize);
+    const std::uint8_t* tag = data + kAtlasHeaderSize + kNonceSize;
     const std::uint8_t* cipherText = data + kAtlasPreambleSize;
 
-    std::vector<std::uint8_t> compressed(payloadSize + 16);  // room for a final block, never written by GCM
-    const auto k = keyBytes(key);
-    CipherContext ctx(EVP_CIPHER_CTX_new());
-    int len = 0;
-    bool setUp = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_gcm(), nullptr, nullptr, nullptr) == 1 &&
-                 EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-                 EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, k.data(), nonce) == 1 &&
-                 EVP_DecryptUpdate(ctx.get(), nullptr, &len, data, kAtlasHeaderSize) == 1 &&
-                 EVP_DecryptUpdate(ctx.get(), compressed.data(), &len, cipherText, static_cast<int>(payloadSize)) == 1 &&
-                 EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1;
-    int finalLen = 0;
-    if (!setUp || EVP_DecryptFinal_ex(ctx.get(), compressed.data() + len, &finalLen) != 1) {
+    // One byte more than the payload, so an empty payload still has a buffer to point at.
+    std::vector<std::uint8_t> compressed(payloadSize + 1);
+    AtlasCipher cipher(key);
+    if (!cipher.open(nonce, data, cipherText, payloadSize, tag, compressed.data())) {
         error = "wrong key or damaged file";
         return false;
     }

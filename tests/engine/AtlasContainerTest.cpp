@@ -1,7 +1,7 @@
 #include "engine/assets/AtlasContainer.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
+#include <mbedtls/gcm.h>
 #include <zlib.h>
 
 #include <functional>
@@ -56,14 +56,13 @@ std::vector<std::uint8_t> sealByHand(std::uint32_t w, std::uint32_t h, const std
     for (int i = 0; i < 12; ++i) out[20 + i] = static_cast<std::uint8_t>(0xA0 + i);
     std::uint8_t key[16];
     for (int i = 0; i < 16; ++i) key[i] = static_cast<std::uint8_t>(i);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int len = 0;
-    EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, key, out.data() + 20);
-    EVP_EncryptUpdate(ctx, nullptr, &len, out.data(), 20);
-    EVP_EncryptUpdate(ctx, out.data() + 48, &len, plain.data(), static_cast<int>(plain.size()));
-    EVP_EncryptFinal_ex(ctx, out.data() + 48 + len, &len);
-    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + 32);
-    EVP_CIPHER_CTX_free(ctx);
+    mbedtls_gcm_context gcm;
+    mbedtls_gcm_init(&gcm);
+    EXPECT_EQ(mbedtls_gcm_setkey(&gcm, MBEDTLS_CIPHER_ID_AES, key, 128), 0);
+    EXPECT_EQ(mbedtls_gcm_crypt_and_tag(&gcm, MBEDTLS_GCM_ENCRYPT, plain.size(), out.data() + 20, 12, out.data(), 20,
+                                        plain.data(), out.data() + 48, 16, out.data() + 32),
+              0);
+    mbedtls_gcm_free(&gcm);
     return out;
 }
 
