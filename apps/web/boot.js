@@ -149,9 +149,16 @@
   // Every file of every group is in the memory file system from the start, so names resolve as on the
   // desktop; a file of a group still on its way is empty until the group arrives. The game asks
   // (sprig_web_asset_arrival) before it opens a screen drawn from such files, and waits.
+  // The PNGs of each group are decoded by the browser as soon as the group arrives, off the main thread
+  // (while the module compiles and the saves are read), and the game's web backend uploads those
+  // pictures as they are instead of decoding the files itself (sprig_web_assets.js). A group counts as
+  // arrived once its pictures are decoded or have failed; a picture the browser could not decode is
+  // decoded by the program, which names a damaged file.
   var Assets = {
     groups: [],
     byPath: {},       // path -> group
+    pictures: {},     // path -> ImageBitmap, until the game takes it
+    taken: [],        // the paths of the pictures the game took as the browser decoded them
     fsReady: false,
     ask: function (group) {
       if (group.asked) return group.done;
@@ -159,13 +166,27 @@
       progress.want[group.name] = group.bytes;
       group.done = fetchBytes(group.url, group.name).then(function (bytes) {
         if (bytes.length !== group.bytes) throw new Error(group.url + ' has ' + bytes.length + ' bytes, not ' + group.bytes);
-        group.bytes_ = bytes;
         keep(group.url, bytes, 'application/octet-stream');
-        Assets.place(group);
-        return group;
+        return Assets.decode(group, bytes).then(function () {
+          group.bytes_ = bytes;
+          Assets.place(group);
+          return group;
+        });
       });
       return group.done;
     },
+    // The file's own pixels: not premultiplied, no colour profile or gamma applied (as the program's
+    // own decoder reads them), so the frames are the same either way.
+    decode: function (group, bytes) {
+      if (!window.createImageBitmap || !window.Blob) return Promise.resolve();
+      return Promise.all(group.files.filter(function (f) { return /\.png$/i.test(f.path); }).map(function (f) {
+        var blob = new Blob([bytes.subarray(f.offset, f.offset + f.size)], { type: 'image/png' });
+        return createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+          .then(function (bitmap) { Assets.pictures[f.path] = bitmap; }, function () {});
+      }));
+    },
+    picture: function (path) { return Assets.pictures[path] || null; },
+    forgetPicture: function (path) { delete Assets.pictures[path]; Assets.taken.push(path); },
     place: function (group) {
       if (!Assets.fsReady || !group.bytes_ || group.here) return;
       var FS = Module.FS;

@@ -27,6 +27,29 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
     return t;
 }
 
+Texture2D* Texture2D::createFromPlatformFile(const std::string& fullPath, const std::string& name, int density,
+                                             int& width, int& height) {
+    width = height = 0;
+    Platform* platform = Director::getInstance()->getPlatform();
+    const TextureId id = platform ? platform->createTextureFromFile(fullPath, width, height) : 0;
+    if (id == 0) {
+        width = height = 0;
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || density < 1 || width % density != 0 || height % density != 0) {
+        platform->destroyTexture(id);
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->id_ = id;
+    t->width_ = width;
+    t->height_ = height;
+    t->density_ = density;
+    t->name_ = name;
+    t->autorelease();
+    return t;
+}
+
 bool Texture2D::replacePixels(const Image& image) {
     if (image.width != width_ || image.height != height_ || !id_) return false;
     Platform* platform = Director::getInstance()->getPlatform();

@@ -17,6 +17,11 @@ public:
     // Null (and a log line) when the platform cannot take the picture.
     // `density` must divide the image's width and height (the caller checks it).
     static Texture2D* createWithImage(const Image& image, const std::string& name, int density = 1);
+    // The platform's own decoded copy of the picture file at `fullPath` (Platform::createTextureFromFile),
+    // or null when it has none ready and the caller decodes the file. `width` and `height` give its
+    // size in pixels either way (0 when null); a size `density` does not divide leaves no texture.
+    static Texture2D* createFromPlatformFile(const std::string& fullPath, const std::string& name, int density,
+                                             int& width, int& height);
     ~Texture2D() override;
     // New pixels of the same size, written into this texture where the platform can; false otherwise.
     bool replacePixels(const Image& image);

@@ -15,6 +15,15 @@ bool endsWith(const std::string& s, const char* suffix) {
     std::string suf(suffix);
     return s.size() >= suf.size() && s.compare(s.size() - suf.size(), suf.size(), suf) == 0;
 }
+
+// A copy at `density` has that many pixels to a design unit, so its sides are whole multiples of it.
+bool wholeCopy(const std::string& path, int width, int height, int density) {
+    if (width % density == 0 && height % density == 0) return true;
+    Director::getInstance()->reportResourceError("IMAGE: " + path + ": " + std::to_string(width) + "x" +
+                                                 std::to_string(height) + " is no " + std::to_string(density) +
+                                                 "x copy of a picture");
+    return false;
+}
 }  // namespace
 
 TextureCache& TextureCache::getInstance() {
@@ -49,6 +58,12 @@ Texture2D* TextureCache::readCopy(const std::string& name, int density, bool& re
         Director::getInstance()->reportResourceError("IMAGE: " + name + " not found in the search paths");
         return nullptr;
     }
+    // A picture the platform already decoded (a browser's, off its main thread) needs no decoding here.
+    if (!endsWith(name, ".ccz")) {
+        int width = 0, height = 0;
+        if (Texture2D* texture = Texture2D::createFromPlatformFile(path, name, density, width, height)) return texture;
+        if (width > 0 && !wholeCopy(path, width, height, density)) return nullptr;
+    }
     std::vector<std::uint8_t> bytes;
     if (!files.getContents(path, bytes)) {
         Director::getInstance()->reportResourceError("IMAGE: cannot read " + path);
@@ -65,12 +80,7 @@ Texture2D* TextureCache::readCopy(const std::string& name, int density, bool& re
         Director::getInstance()->reportResourceError("IMAGE: " + path + ": " + error);
         return nullptr;
     }
-    if (image.width % density != 0 || image.height % density != 0) {
-        Director::getInstance()->reportResourceError("IMAGE: " + path + ": " + std::to_string(image.width) + "x" +
-                                                     std::to_string(image.height) + " is no " +
-                                                     std::to_string(density) + "x copy of a picture");
-        return nullptr;
-    }
+    if (!wholeCopy(path, image.width, image.height, density)) return nullptr;
     Texture2D* texture = Texture2D::createWithImage(image, name, density);
     if (!texture && density == 1) {
         Director::getInstance()->reportResourceError("TEXTURE: cannot create a texture for " + path);

@@ -149,6 +149,41 @@ test('the same seed and input script leave the same scene and store as a native 
   }
 });
 
+// The page decodes the pictures of each download itself and the game uploads them as they are; a
+// browser without createImageBitmap leaves the decoding to the program. Both must draw the same frames,
+// to the pixel: a picture premultiplied, colour-converted or flipped on the way would show here.
+test('the pictures the browser decoded draw the frames the program\'s own decoding draws', async () => {
+  const cases = [
+    { what: 'the title with the 2x art', frames: 91, deviceScaleFactor: 3 },
+    { what: 'a climb', frames: 600, deviceScaleFactor: 1 },
+  ];
+  for (const { what, frames: frameCount, deviceScaleFactor } of cases) {
+    const shots = [];
+    for (const browserDecodes of [true, false]) {
+      const context = await phoneContext(browser, { deviceScaleFactor });
+      try {
+        if (!browserDecodes) await context.addInitScript(() => { delete window.createImageBitmap; });
+        const { page, errors } = await openPhone(context, `${served.url}?seed=7&input=test-scripts/world_tilt.txt&frames=${frameCount}`);
+        await waitFor(page, `the end of the scripted run (${what})`, 'window.bop42 && window.bop42.done === true', 120000);
+        const taken = await page.evaluate(() => Module.sprigAssets.taken);
+        if (browserDecodes) assert.ok(taken.some((p) => /\/bg(@2x)?\.png$/.test(p)), `the title's background came from the browser (${taken})`);
+        else assert.deepEqual(taken, []);
+        shots.push(await page.locator('canvas').screenshot());
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    }
+    const context = await phoneContext(browser);
+    try {
+      const picture = await comparePictures(context, shots[0], shots[1]);
+      assert.equal(picture.difference, 0, `${what}: the browser's pictures draw a frame that differs by ${picture.difference}`);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
 test('a score put together from pictures of its digits is the picture the canvas draws', async () => {
   const context = await phoneContext(browser);
   try {

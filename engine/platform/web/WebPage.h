@@ -42,6 +42,11 @@ extern "C" {
 // How far a file of the packed asset root has come (0..1, 1 on hand; asking starts its group's
 // download), or -1 for a file the page does not bring in pieces.
 float sprig_web_asset_arrival(const char* path);
+// A picture file of the packed asset root the page decoded itself: its size into `width`, `height` and
+// 1, or 0 when the page holds none for `path`. sprig_web_picture_take then writes it (`upload` 1) into
+// the texture bound to TEXTURE_2D and lets it go (with `upload` 0, only lets it go): 1 when written.
+int sprig_web_picture_size(const char* path, int* width, int* height);
+int sprig_web_picture_take(const char* path, int upload);
 }
 
 extern "C" {

@@ -59,6 +59,9 @@ public:
     bool isHeadless() const override { return options_.scripted; }
 
     TextureId createTexture(const Image& image) override { return renderer_.createTexture(image); }
+    TextureId createTextureFromFile(const std::string& fullPath, int& width, int& height) override {
+        return renderer_.createTextureFromFile(fullPath, width, height);
+    }
     void destroyTexture(TextureId id) override { renderer_.destroyTexture(id); }
     bool updateTexture(TextureId id, const Image& image) override { return renderer_.updateTexture(id, image); }
 

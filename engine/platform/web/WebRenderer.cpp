@@ -70,7 +70,8 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint makeTexture(int w, int h, const void* rgba) {
+// A texture bound to the active unit, sampled as every picture is, with no pixels yet.
+GLuint newTexture() {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -78,6 +79,11 @@ GLuint makeTexture(int w, int h, const void* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+GLuint makeTexture(int w, int h, const void* rgba) {
+    const GLuint texture = newTexture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return texture;
 }
@@ -196,6 +202,26 @@ TextureId WebRenderer::createTexture(const Image& image) {
 #endif
     if (!texture) {
         TextureTable<unsigned int>::refused(image, "WebGL refused it");
+        return 0;
+    }
+    return textures_.add(texture);
+}
+
+TextureId WebRenderer::createTextureFromFile(const std::string& path, int& width, int& height) {
+    width = height = 0;
+    if (!sprig_web_picture_size(path.c_str(), &width, &height)) return 0;
+    // One beyond the device's textures is left to the file's own decoding, which refuses it as any other.
+    if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) {
+        sprig_web_picture_take(path.c_str(), 0);
+        width = height = 0;
+        return 0;
+    }
+    const GLuint texture = newTexture();
+    unitTextures_[activeUnit_] = texture;
+    if (!texture || !sprig_web_picture_take(path.c_str(), 1)) {
+        if (texture) glDeleteTextures(1, &texture);
+        unitTextures_[activeUnit_] = 0;
+        width = height = 0;
         return 0;
     }
     return textures_.add(texture);

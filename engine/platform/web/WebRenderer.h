@@ -31,6 +31,9 @@ public:
     // Opens WebGL on the page's canvas, sized `width` x `height` pixels.
     bool open(int width, int height, std::string& error);
     TextureId createTexture(const Image& image);
+    // The picture file at `path` as the page decoded it, uploaded straight from the browser's bitmap
+    // (its pixels never pass through the program); 0 when the page holds none that fits.
+    TextureId createTextureFromFile(const std::string& path, int& width, int& height);
     void destroyTexture(TextureId id);
     bool updateTexture(TextureId id, const Image& image);
     void draw(const RenderList& list);
