@@ -175,4 +175,45 @@ TEST_F(ArtCopyTest, ACopyThatDoesNotFitItsFrameListIsRefusedByName) {
     }
 }
 
+// A browser decodes the pictures itself and the engine takes its copy instead of decoding the file: the
+// size and density rules are the same, and a file the platform holds no copy of is decoded as before.
+TEST_F(ArtCopyTest, APictureThePlatformDecodedIsTakenUnderTheSameRules) {
+    struct Case {
+        const char* what;
+        bool fileDamaged;                 // the file's bytes are no picture
+        int decodedWidth, decodedHeight;  // 0: the platform holds no copy
+        bool loads;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the platform's copy: the file is not decoded", true, 16, 16, true, ""},
+        {"no copy: the file is decoded", false, 0, 0, true, ""},
+        {"no copy of a damaged file: named", true, 0, 0, false, "not a picture this engine reads"},
+        {"a copy that is no whole 2x picture", false, 16, 15, false, "16x15 is no 2x copy of a picture"},
+    };
+    sprig::TextureCache::getInstance().setArtDensity(2);
+    const std::string file = path("atlas@2x.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprig::SpriteFrameCache::getInstance().removeSpriteFrames();
+        sprig::TextureCache::getInstance().removeAllTextures();
+        sprig::Director::getInstance()->clearResourceErrors();
+        if (c.fileDamaged) std::ofstream(file, std::ios::binary | std::ios::trunc) << "no picture at all";
+        else writePicture("atlas@2x.png", 16, 16);
+        if (c.decodedWidth > 0) bop42test::platform().setDecodedPicture(file, c.decodedWidth, c.decodedHeight);
+        EXPECT_EQ(load(), c.loads) << firstError();
+        EXPECT_FALSE(bop42test::platform().holdsDecodedPicture(file)) << "the platform's copy was not taken";
+        if (c.loads) {
+            const sprig::Texture2D* texture = sprig::TextureCache::getInstance().getTextureForKey(path("atlas.png"));
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->getDensity(), 2);
+            EXPECT_EQ(texture->getPixelsWide(), 16);
+            EXPECT_FALSE(sprig::Director::getInstance()->hasResourceError()) << firstError();
+        } else {
+            EXPECT_NE(firstError().find(c.says), std::string::npos) << firstError();
+            EXPECT_NE(firstError().find(file), std::string::npos) << firstError();
+        }
+    }
+}
+
 }  // namespace

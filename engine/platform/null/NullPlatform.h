@@ -1,7 +1,9 @@
 #pragma once
 // The backend that unit tests run on: nothing is drawn, sounds are recorded instead of played, text has
 // simple predictable metrics, and input is whatever the test queues.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Platform.h"
@@ -73,6 +75,15 @@ public:
     double nowSeconds() override { return 0; }
     void sleepSeconds(double) override {}
     float assetArrival(const std::string&) override { return assetArrival_; }
+    // A picture set with setDecodedPicture, handed out once, as a browser hands over what it decoded.
+    TextureId createTextureFromFile(const std::string& fullPath, int& width, int& height) override {
+        auto it = decoded_.find(fullPath);
+        if (it == decoded_.end()) return 0;
+        width = it->second.first;
+        height = it->second.second;
+        decoded_.erase(it);
+        return nextTexture_++;
+    }
 
     void setFrameSize(int w, int h) { width_ = w; height_ = h; }
     // Textures wider or higher than `side` are refused, as on a device with small textures (0: no limit).
@@ -81,6 +92,9 @@ public:
     void setMotionSensor(bool present) { motionSensor_ = present; }  // a phone has one
     // How far every asset file has come, as a browser bringing them in reports it (-1: on disk, the default).
     void setAssetArrival(float fraction) { assetArrival_ = fraction; }
+    // The platform holds the picture file at `fullPath` already decoded, `width` x `height` pixels.
+    void setDecodedPicture(const std::string& fullPath, int width, int height) { decoded_[fullPath] = {width, height}; }
+    bool holdsDecodedPicture(const std::string& fullPath) const { return decoded_.count(fullPath) > 0; }
     void queue(const InputEvent& event) { pending_.push_back(event); }
     RecordingAudio& recordingAudio() { return audio_; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -104,6 +118,7 @@ private:
     bool accelerometer_ = false;
     bool motionSensor_ = true;
     float assetArrival_ = -1;
+    std::map<std::string, std::pair<int, int>> decoded_;
     int texturesUpdated_ = 0;
     std::size_t lastQuadCount_ = 0;
     int framesRendered_ = 0;
