@@ -149,7 +149,7 @@ test('the same seed and input script leave the same scene and store as a native 
   }
 });
 
-// The page decodes the pictures of each download itself and the game uploads them as they are; a
+// The page decodes the title's pictures itself and the game uploads them as they are; a
 // browser without createImageBitmap leaves the decoding to the program. Both must draw the same frames,
 // to the pixel: a picture premultiplied, colour-converted or flipped on the way would show here.
 test('the pictures the browser decoded draw the frames the program\'s own decoding draws', async () => {
