@@ -88,6 +88,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 void FileUtils::purgeCachedEntries() {
     ++lookupGeneration_;
     cache_.clear();
+    directories_.clear();
     reportedMissing_.clear();
 }
 
@@ -97,11 +98,24 @@ std::string FileUtils::resolve(const std::string& name) const {
         log("FILE: refused %s: it leads out of the asset directories", name.c_str());
         return {};
     }
+    // Most search directories hold none of a name's folder ("app_ios/JumpGame/" is not there at
+    // all), so each folder is asked about once and a name is looked for only where its folder is.
+    const std::size_t slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     for (const std::string& dir : searchPaths_) {
+        if (!hasDirectory(dir + folder)) continue;
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
     }
     return {};
+}
+
+bool FileUtils::hasDirectory(const std::string& dir) const {
+    if (auto it = directories_.find(dir); it != directories_.end()) return it->second;
+    std::error_code ec;
+    const bool there = fs::is_directory(dir, ec);
+    directories_.emplace(dir, there);
+    return there;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

@@ -31,10 +31,12 @@ public:
     // An absolute path to an existing file is returned as it is. A relative name is looked for in the
     // search directories in order, then in the asset root; the first directory holding it wins.
     // Returns "" when no directory holds the file ("FILE: not found: <name>" is logged once per name).
-    // Results are cached until the search paths or the root change.
+    // Results are cached until the search paths or the root change, and so is whether each search
+    // directory has a name's folder at all: a file that appears later in a folder that was there is
+    // found, one in a folder made after it was first asked about only after purgeCachedEntries().
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    // Forgets the cached lookups (for a file that appeared after it was first looked for).
+    // Forgets the cached lookups (for a file or folder that appeared after it was first looked for).
     void purgeCachedEntries();
     // Changes whenever the asset root or the search paths change, so that callers caching resolved
     // names know when to look again.
@@ -54,6 +56,7 @@ public:
 
 private:
     std::string resolve(const std::string& name) const;
+    bool hasDirectory(const std::string& dir) const;
 
     std::string assetRoot_;
     unsigned int lookupGeneration_ = 0;
@@ -62,6 +65,7 @@ private:
     std::string writablePath_;
     std::string applicationFolder_ = "sprig";
     mutable std::unordered_map<std::string, std::string> cache_;
+    mutable std::unordered_map<std::string, bool> directories_;  // search folder -> it exists
     mutable std::unordered_set<std::string> reportedMissing_;
 };
 

@@ -110,6 +110,29 @@ TEST_F(FileUtilsTest, ChangingSearchPathsDropsEarlierLookups) {
     EXPECT_NE(files.fullPathForFilename("late.wav"), "");
 }
 
+TEST_F(FileUtilsTest, LaterFilesAreFoundWhereTheirFolderWasAskedAbout) {
+    put("image/JumpGame/bg.png");
+    files.setSearchPaths({"app_ios", "image"});
+    EXPECT_EQ(files.fullPathForFilename("JumpGame/bg.png"), files.getAssetRoot() + "image/JumpGame/bg.png");
+
+    // A copy that lands later in a folder already asked about is seen at once (an existence check is
+    // not remembered when it fails).
+    EXPECT_FALSE(files.isFileExist("JumpGame/bg@2x.png"));
+    put("image/JumpGame/bg@2x.png");
+    EXPECT_TRUE(files.isFileExist("JumpGame/bg@2x.png"));
+
+    // A folder made in an earlier search directory after it was found missing wins once the lookups
+    // are purged.
+    put("app_ios/JumpGame/light.png");
+    EXPECT_EQ(files.fullPathForFilename("JumpGame/light.png"), "");
+    files.purgeCachedEntries();
+    EXPECT_EQ(files.fullPathForFilename("JumpGame/light.png"), files.getAssetRoot() + "app_ios/JumpGame/light.png");
+    EXPECT_EQ(files.fullPathForFilename("JumpGame/bg.png"), files.getAssetRoot() + "image/JumpGame/bg.png");
+    put("app_ios/JumpGame/bg.png");
+    files.purgeCachedEntries();
+    EXPECT_EQ(files.fullPathForFilename("JumpGame/bg.png"), files.getAssetRoot() + "app_ios/JumpGame/bg.png");
+}
+
 TEST_F(FileUtilsTest, RelativeRootGivesPathsThatResolveToThemselves) {
     std::string inRoot = put("image/x.plist", "frames");
     fs::path cwd = fs::current_path();
