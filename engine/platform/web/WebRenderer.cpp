@@ -54,20 +54,22 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source, std::string& error) {
+// Only queued: asking whether it compiled would wait for the GPU process. The link's answer says, and
+// the log is read only when the link failed.
+GLuint compile(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
+    return shader;
+}
+
+std::string shaderLog(GLuint shader) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[512] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        error = std::string("WebGL cannot compile a shader: ") + info;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    if (ok) return {};
+    char info[512] = {};
+    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+    return info;
 }
 
 // A texture bound to the active unit, sampled as every picture is, with no pixels yet.
@@ -96,6 +98,8 @@ WebRenderer::~WebRenderer() {
     if (white_) glDeleteTextures(1, &white_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (vertexShader_) glDeleteShader(vertexShader_);
+    if (fragmentShader_) glDeleteShader(fragmentShader_);
     if (program_) glDeleteProgram(program_);
     emscripten_webgl_destroy_context(context_);
 }
@@ -127,29 +131,21 @@ bool WebRenderer::open(int width, int height, std::string& error) {
     }
     emscripten_webgl_make_context_current(context_);
 
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!vs || !fs) return false;
+    // The shaders compile and link in the GPU process while the game reads and uploads its first
+    // pictures (tens of milliseconds): the link's answer and the uniforms, which wait for it, are taken
+    // at the first frame (programReady).
+    vertexShader_ = compile(GL_VERTEX_SHADER, kVertexShader);
+    fragmentShader_ = compile(GL_FRAGMENT_SHADER, kFragmentShader);
     program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
+    glAttachShader(program_, vertexShader_);
+    glAttachShader(program_, fragmentShader_);
     glBindAttribLocation(program_, 0, "position");
     glBindAttribLocation(program_, 1, "uv");
     glBindAttribLocation(program_, 2, "colour");
     glBindAttribLocation(program_, 3, "unit");
     glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        error = "WebGL cannot link the quad shader";
-        return false;
-    }
     glUseProgram(program_);
-    designSizeLocation_ = glGetUniformLocation(program_, "designSize");
-    const GLint units[kUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
-    glUniform1iv(glGetUniformLocation(program_, "pictures"), kUnits, units);
+    glFlush();  // sends the work to the GPU process now, not at the first frame
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
 
     // Every batch uses the same quad indices: 0 1 2, 0 2 3 for each quad.
@@ -281,7 +277,30 @@ void WebRenderer::closeDraw() {
     drawUses_ = 0;
 }
 
+bool WebRenderer::programReady() {
+    if (programState_ != ProgramState::Linking) return programState_ == ProgramState::Ready;
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        // A context lost at the start answers no as well, and draws nothing whatever is done.
+        std::string why = shaderLog(vertexShader_);
+        if (why.empty()) why = shaderLog(fragmentShader_);
+        log("WEBGL: cannot link the quad shader%s%s; nothing is drawn", why.empty() ? "" : ": ", why.c_str());
+        programState_ = ProgramState::Failed;
+    } else {
+        designSizeLocation_ = glGetUniformLocation(program_, "designSize");
+        const GLint units[kUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+        glUniform1iv(glGetUniformLocation(program_, "pictures"), kUnits, units);
+        programState_ = ProgramState::Ready;
+    }
+    glDeleteShader(vertexShader_);
+    glDeleteShader(fragmentShader_);
+    vertexShader_ = fragmentShader_ = 0;
+    return programState_ == ProgramState::Ready;
+}
+
 void WebRenderer::draw(const RenderList& list) {
+    if (!programReady()) return;
     if (!clearSet_ || list.clearR != clearR_ || list.clearG != clearG_ || list.clearB != clearB_) {
         glClearColor(list.clearR / 255.0f, list.clearG / 255.0f, list.clearB / 255.0f, 1.0f);
         clearR_ = list.clearR;

@@ -57,11 +57,16 @@ private:
     int unitFor(unsigned int texture);
     // The quads gathered since the last draw become one.
     void closeDraw();
+    // Whether the quad shader linked, asked once, at the first frame (the answer waits for the GPU
+    // process); then the uniforms are set.
+    bool programReady();
     // Sends the quads gathered so far in one upload, then binds and draws as they need.
     void submit();
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     int width_ = 1, height_ = 1;
+    enum class ProgramState { Linking, Ready, Failed } programState_ = ProgramState::Linking;
+    unsigned int vertexShader_ = 0, fragmentShader_ = 0;
     unsigned int program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     int designSizeLocation_ = -1;
     int maxTextureSize_ = 0;
