@@ -424,6 +424,9 @@ KeyValueStore::Attempt KeyValueStore::openFile() {
         Attempt a{damagedCode(code) ? Attempt::Damaged : Attempt::CannotWrite, describe(db_, code)};
         if (a.outcome == Attempt::CannotWrite) {
             if (std::string plain = filesystemReason(file_); !plain.empty()) a.reason = plain;
+            // SQLite reads a file whose header names a newer write format but refuses to write it: where
+            // the file system would let the store write, the file itself stops it, so it is damaged.
+            else if (code == SQLITE_READONLY) a.outcome = Attempt::Damaged;
         }
         closeDb();
         return a;

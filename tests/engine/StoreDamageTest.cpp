@@ -137,6 +137,8 @@ TEST_F(StoreDamageTest, FileSqliteOpensButCannotBeTrustedIsMovedAside) {
     const Case cases[] = {
         // Byte 44 of the header is the schema format; no SQLite knows 255 ("unsupported file format").
         {"unknown schema format", [&] { saveScore(500); patchByte(44 + 3, '\xff'); }},
+        // Byte 18 is the write format; SQLite reads a file of a newer one but refuses every write to it.
+        {"unknown write format", [&] { saveScore(500); patchByte(18, '\x06'); }},
         // Keys stored in one order under a schema that promises another: the quick check passes, lookups miss.
         {"keys out of order",
          [&] {
