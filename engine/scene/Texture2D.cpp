@@ -6,6 +6,17 @@
 
 namespace sprig {
 
+Texture2D* Texture2D::adopt(TextureId id, int width, int height, int density, const std::string& name) {
+    auto* t = new Texture2D();
+    t->id_ = id;
+    t->width_ = width;
+    t->height_ = height;
+    t->density_ = density;
+    t->name_ = name;
+    t->autorelease();
+    return t;
+}
+
 Texture2D* Texture2D::createWithImage(const Image& image, const std::string& name, int density) {
     if (image.empty() || density < 1 || image.width % density != 0 || image.height % density != 0) {
         log("TEXTURE: %s is empty or not a %dx picture (%dx%d)", name.c_str(), density, image.width, image.height);
@@ -17,14 +28,7 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
         log("TEXTURE: the platform could not take %s (%dx%d)", name.c_str(), image.width, image.height);
         return nullptr;
     }
-    auto* t = new Texture2D();
-    t->id_ = id;
-    t->width_ = image.width;
-    t->height_ = image.height;
-    t->density_ = density;
-    t->name_ = name;
-    t->autorelease();
-    return t;
+    return adopt(id, image.width, image.height, density, name);
 }
 
 Texture2D* Texture2D::createFromPlatformFile(const std::string& fullPath, const std::string& name, int density,
@@ -40,14 +44,7 @@ Texture2D* Texture2D::createFromPlatformFile(const std::string& fullPath, const 
         platform->destroyTexture(id);
         return nullptr;
     }
-    auto* t = new Texture2D();
-    t->id_ = id;
-    t->width_ = width;
-    t->height_ = height;
-    t->density_ = density;
-    t->name_ = name;
-    t->autorelease();
-    return t;
+    return adopt(id, width, height, density, name);
 }
 
 bool Texture2D::replacePixels(const Image& image) {

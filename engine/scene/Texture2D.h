@@ -37,6 +37,8 @@ public:
     const std::string& getName() const { return name_; }
 
 private:
+    // A texture of the platform's, owned from here on.
+    static Texture2D* adopt(TextureId id, int width, int height, int density, const std::string& name);
     Texture2D() = default;
     TextureId id_ = 0;
     int width_ = 0;
