@@ -4,31 +4,38 @@ mergeInto(LibraryManager.library, {
   $SprigAudio__deps: ['$FS'],
   $SprigAudio: {
     audio: null,
+    // What the game asked of the page's sound. The browser's AudioContext itself is made only when a
+    // sound is first decoded or the player first touches (unlock), not as the title opens: making one
+    // holds the page up for milliseconds, and nothing can be heard before that touch anyway.
     state: function() {
-      if (SprigAudio.audio) return SprigAudio.audio;
+      if (!SprigAudio.audio) {
+        SprigAudio.audio = { ctx: null, out: null, made: false, unlocked: false, buffers: {}, music: null, effects: {}, failed: {} };
+      }
+      return SprigAudio.audio;
+    },
+    context: function() {
+      var a = SprigAudio.state();
+      if (a.made) return a.ctx;
+      a.made = true;
       var Ctx = window.AudioContext || window.webkitAudioContext;
-      var ctx = null;
-      try { ctx = Ctx ? new Ctx() : null; } catch (e) { ctx = null; }
-      if (!ctx) err('AUDIO: the browser gives no WebAudio; running silent');
+      try { a.ctx = Ctx ? new Ctx() : null; } catch (e) { a.ctx = null; }
+      if (!a.ctx) { err('AUDIO: the browser gives no WebAudio; running silent'); return null; }
       // Music and effects meet in a limiter before the speakers, as on the desktop (MixLimiter): a hard
       // knee at -3 dBFS and a steep ratio keep their sum under full scale (about -1 dBFS after the
       // node's own make-up gain), so many sounds at once duck together instead of clipping.
-      var out = null;
-      if (ctx) {
-        out = ctx.createDynamicsCompressor();
-        out.threshold.value = -3;
-        out.knee.value = 0;
-        out.ratio.value = 20;
-        out.attack.value = 0.002;
-        out.release.value = 0.12;
-        out.connect(ctx.destination);
-      }
-      SprigAudio.audio = { ctx: ctx, out: out, unlocked: false, buffers: {}, music: null, effects: {}, failed: {} };
-      return SprigAudio.audio;
+      var out = a.ctx.createDynamicsCompressor();
+      out.threshold.value = -3;
+      out.knee.value = 0;
+      out.ratio.value = 20;
+      out.attack.value = 0.002;
+      out.release.value = 0.12;
+      out.connect(a.ctx.destination);
+      a.out = out;
+      return a.ctx;
     },
     load: function(path) {
       var a = SprigAudio.state();
-      if (!a.ctx) return Promise.resolve(null);
+      if (!SprigAudio.context()) return Promise.resolve(null);
       if (a.buffers[path]) return a.buffers[path];
       var fail = function(reason) {
         if (!a.failed[path]) { a.failed[path] = true; err('AUDIO: cannot load ' + path + ': ' + reason); }
@@ -51,7 +58,7 @@ mergeInto(LibraryManager.library, {
     // asked at the wrong moment is refused without a word, so each later one asks again.
     unlock: function() {
       var a = SprigAudio.state();
-      if (!a.ctx || a.unlocked || document.visibilityState !== 'visible') return;
+      if (!SprigAudio.context() || a.unlocked || document.visibilityState !== 'visible') return;
       var started = function() {
         if (a.unlocked || a.ctx.state !== 'running') return;
         a.unlocked = true;
