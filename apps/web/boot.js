@@ -139,8 +139,9 @@
       }));
     }).catch(function (e) { say('LOAD: cannot keep the files for offline play: ' + e); });
     stored.then(function () { return navigator.serviceWorker.ready; }).then(function (registration) {
-      // The worker keeps for offline play the files this page uses, not every density's packs.
-      var used = ['assets.json'].concat(Assets.groups.map(function (g) { return g.url; }));
+      // The worker keeps for offline play the files this page uses, not every density's packs (nor
+      // assets.json, whose list the page carries).
+      var used = Assets.groups.map(function (g) { return g.url; });
       if (registration.active) registration.active.postMessage({ type: 'bop42-loaded', files: used });
     });
   }
@@ -224,11 +225,15 @@
   };
 
   // ---- the program ----
-  var manifest = fetchBytes('assets.json').then(function (bytes) {
-    var text = new TextDecoder().decode(bytes);
+  // The list comes written into the page by the build (the same as assets.json, which a page staged
+  // without it downloads): the title's files are asked for before anything else could have arrived.
+  var listed = document.getElementById('bop42-assets');
+  var listedText = listed ? listed.textContent.trim() : '';
+  var manifest = (listedText ? Promise.resolve(null) : fetchBytes('assets.json')).then(function (bytes) {
+    var text = bytes ? new TextDecoder().decode(bytes) : listedText;
     var m;
     try { m = JSON.parse(text); } catch (e) { throw new Error('assets.json is not the game\'s list of files: ' + e.message); }
-    keep('assets.json', bytes, 'application/json');
+    if (bytes) keep('assets.json', bytes, 'application/json');
     // Of the art that ships at several densities, only the packs of this screen's density come.
     var density = String(artDensityFor(frameSize().w));
     m.groups.forEach(function (g) {
@@ -339,22 +344,89 @@
   }
   window.addEventListener('resize', place);
 
-  // Creating a WebGL context takes a while (tens of milliseconds, more on a software GPU); made now, it
-  // is ready while the files download. The program asks for the same attributes (WebRenderer.cpp) and
-  // the canvas hands it this context, already at the frame's size, so it is not reallocated then.
-  try {
-    var early = frameSize();
-    canvas.width = early.w;
-    canvas.height = early.h;
-    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
-                                 premultipliedAlpha: false, preserveDrawingBuffer: true });
-  } catch (e) {
-    // no WebGL: the program says so when it starts
+  // ---- the saved files ----
+  // They live in IndexedDB, in the runtime's IDBFS layout: a database named after the folder, one object
+  // store of entries by path ({ timestamp, mode, contents }). The page reads them as it starts, while the
+  // program downloads and the WebGL context is made, instead of once the runtime is there: the read is a
+  // few round trips to the browser's storage, tens of milliseconds that would otherwise come between the
+  // runtime and main. Once the file system exists they are put in place with IDBFS's own code, which is
+  // what its sync would do; a database in another shape, or a read that failed, is left to that sync.
+  var SAVES_DIR = '/saves';
+  var SAVES_STORE = 'FILE_DATA';
+  var savesEarly = scripted ? null : readSavesEarly();
+  // Resolves to { db, paths, entries } (db null and nothing in them when nothing was ever saved), or null.
+  function readSavesEarly() {
+    return new Promise(function (resolve) {
+      var request;
+      try { request = window.indexedDB ? indexedDB.open(SAVES_DIR) : null; } catch (e) { request = null; }
+      if (!request) { resolve(null); return; }
+      request.onupgradeneeded = function () {
+        // Nothing saved yet. Aborted, this open leaves no database behind: IDBFS makes its own at the
+        // first save.
+        resolve({ db: null, paths: [], entries: [] });
+        request.transaction.abort();
+      };
+      request.onerror = function (e) { e.preventDefault(); resolve(null); };
+      request.onblocked = function () { resolve(null); };
+      request.onsuccess = function () {
+        var db = request.result, keys, values, tx;
+        var giveUp = function () { db.close(); resolve(null); };
+        try {
+          tx = db.transaction([SAVES_STORE], 'readonly');
+          keys = tx.objectStore(SAVES_STORE).getAllKeys();
+          values = tx.objectStore(SAVES_STORE).getAll();
+        } catch (e) { giveUp(); return; }
+        tx.oncomplete = function () { resolve({ db: db, paths: keys.result, entries: values.result }); };
+        tx.onabort = giveUp;
+      };
+    });
+  }
+  // Puts the early read's files into the mounted folder; false when IDBFS's sync must read them instead.
+  function placeEarlySaves(early) {
+    var FS = Module.FS, IDBFS = FS.filesystems.IDBFS;
+    if (early.db && (early.db.version !== IDBFS.DB_VERSION || SAVES_STORE !== IDBFS.DB_STORE_NAME)) {
+      early.db.close();
+      return false;
+    }
+    // Parents before children, as the sync makes them.
+    var order = early.paths.map(function (path, i) { return i; }).sort(function (a, b) {
+      return early.paths[a] < early.paths[b] ? -1 : early.paths[a] > early.paths[b] ? 1 : 0;
+    });
+    var failed = false;
+    order.forEach(function (i) {
+      if (failed) return;
+      IDBFS.storeLocalEntry(String(early.paths[i]), early.entries[i], function (e) { if (e) failed = true; });
+    });
+    if (failed) {
+      if (early.db) early.db.close();
+      return false;
+    }
+    // The saves' writes go through the connection this read opened.
+    if (early.db) IDBFS.dbs[SAVES_DIR] = early.db;
+    // Another tab's save between this read and the game listening for one is taken in then.
+    Module.sprigSavesReadEarly = true;
+    return true;
   }
 
-  // The saved files live in IndexedDB; where the browser refuses it (a private window), play from memory.
+  // Creating a WebGL context takes a while (tens of milliseconds, more on a software GPU) and holds the
+  // page up: it is made once every download has been asked for, and is ready while they come. The
+  // program asks for the same attributes (WebRenderer.cpp) and the canvas hands it this context,
+  // already at the frame's size, so it is not reallocated then.
+  function makeContext() {
+    try {
+      var early = frameSize();
+      canvas.width = early.w;
+      canvas.height = early.h;
+      canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
+                                   premultipliedAlpha: false, preserveDrawingBuffer: true });
+    } catch (e) {
+      // no WebGL: the program says so when it starts
+    }
+  }
+
+  // Where the browser refuses IndexedDB (a private window), the game plays from memory.
   function openSaves(done) {
-    var FS = Module.FS, dir = '/saves';
+    var FS = Module.FS, dir = SAVES_DIR;
     FS.mkdir(dir);
     var refused = function (why) {
       say('STORE: the browser keeps no storage for this page (' + why + '); playing from memory');
@@ -364,13 +436,18 @@
     try { FS.mount(FS.filesystems.IDBFS, {}, dir); } catch (e) { refused(String(e)); return; }
     var answered = false;
     var timer = setTimeout(function () { if (!answered) { answered = true; refused('IndexedDB does not answer'); } }, 5000);
-    FS.syncfs(true, function (e) {
+    var synced = function (e) {
       if (answered) return;
       answered = true;
       clearTimeout(timer);
       if (e) { refused(e.message || String(e)); return; }
       Module.sprigStorageDir = dir;
       done(dir);
+    };
+    savesEarly.then(function (early) {
+      if (answered) { if (early && early.db) early.db.close(); return; }
+      if (early && placeEarlySaves(early)) synced(null);
+      else FS.syncfs(true, synced);
     });
   }
 
@@ -494,6 +571,7 @@
     // What main needs: the groups the title draws from (every group in a scripted run).
     var needed = m.groups.filter(function (g) { return scripted ? g.fetch !== 'asked' : g.fetch === 'first'; });
     var arrived = Promise.all(needed.map(function (g) { return Assets.ask(g); }));
+    makeContext();
     return runtimeReady.then(function () {
       Assets.mount();
       return arrived;

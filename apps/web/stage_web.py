@@ -15,6 +15,7 @@
   SHA-256, so it keeps only the game's own responses, in a cache named after the build. index.html
   gets the name too (<html data-build>, and its boot script's address): the page asks for the build's
   files by it, so the worker can answer them from its cache at once when they are its own build's.
+  It also gets assets.json itself, so its script asks for the title's files at once.
 - Every text or binary file that shrinks gets a .gz beside it, for servers that send precompressed files.
 Files whose bytes did not change are left alone, so a second run changes nothing.
 """
@@ -103,6 +104,10 @@ def web_sound(source, cache, lame):
 
 BUILD_MARK = re.compile(rb'data-build="[0-9a-f]*"')
 BOOT_MARK = re.compile(rb'src="boot\.js(\?build=[0-9a-f]*)?"')
+# The list of files (assets.json) written into the page as well: the page asks for the title's files
+# while its own script runs, before a first request of its own could have come back.
+ASSETS_MARK = re.compile(rb'<script id="bop42-assets" type="application/json">.*?</script>', re.S)
+ASSETS_EMPTY = b'<script id="bop42-assets" type="application/json"></script>'
 DENSITIES = (1, 2, 3)
 COPY_NAME = re.compile(r'^(.*)@(\d)x(\.[^/]*)$')
 
@@ -207,19 +212,23 @@ def main():
             # The page as written, without the name of the build it was last staged for.
             data, marks = BUILD_MARK.subn(b'data-build=""', data)
             data, scripts = BOOT_MARK.subn(b'src="boot.js"', data)
-            if marks != 1 or scripts != 1:
-                fail(f'{page_path} has no <html data-build=""> or no <script src="boot.js">')
+            data, lists = ASSETS_MARK.subn(ASSETS_EMPTY, data)
+            if marks != 1 or scripts != 1 or lists != 1:
+                fail(f'{page_path} has no <html data-build="">, no <script src="boot.js"> or no '
+                     '<script id="bop42-assets" type="application/json">')
             page = data
         build.update(name.encode() + hashlib.sha256(data).digest())
     build_id = build.hexdigest()[:16]
     stamp = build_id.encode()
-    write_if_changed(page_path, page.replace(b'data-build=""', b'data-build="' + stamp + b'"', 1)
-                     .replace(b'src="boot.js"', b'src="boot.js?build=' + stamp + b'"', 1))
-
     program = {name: os.path.getsize(os.path.join(args.out, name)) for name in ('bop42.js', 'bop42.wasm')}
     manifest = json.dumps({'build': build_id, 'program': program, 'groups': manifest_groups},
                           separators=(',', ':')).encode()
     write_if_changed(os.path.join(args.out, 'assets.json'), manifest)
+    # '<' escaped, so no path can close the page's script element.
+    listed = ASSETS_EMPTY.replace(b'></script>', b'>' + manifest.replace(b'<', b'\\u003c') + b'</script>')
+    write_if_changed(page_path, page.replace(b'data-build=""', b'data-build="' + stamp + b'"', 1)
+                     .replace(b'src="boot.js"', b'src="boot.js?build=' + stamp + b'"', 1)
+                     .replace(ASSETS_EMPTY, listed, 1))
 
     packs = sorted({p['url'] for g in manifest_groups for p in [g, *g.get('densities', {}).values()]})
     served = PAGE_FILES + ['assets.json'] + packs

@@ -254,11 +254,12 @@ function pageNodeExpr(type) {
 
 const hasNode = (type) => `(${pageNodeExpr(type)} !== null)`;
 
-// The page's saved copy as IDBFS keeps it, written before the game first loads on this origin.
-const seedStore = (base64) => `new Promise((resolve, reject) => {
+// The page's saved copy as IDBFS keeps it (its database at layout `version`), written before the game
+// first loads on this origin.
+const seedStore = (base64, version = 21) => `new Promise((resolve, reject) => {
   const b = atob(${JSON.stringify(base64)}), bytes = new Uint8Array(b.length);
   for (let i = 0; i < b.length; ++i) bytes[i] = b.charCodeAt(i);
-  const open = indexedDB.open('/saves', 21);
+  const open = indexedDB.open('/saves', ${version});
   open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
   open.onerror = () => reject(open.error);
   open.onsuccess = () => {
@@ -445,6 +446,31 @@ describe('notches and home bars', () => {
     } finally {
       await context.close();
     }
+  });
+});
+
+describe('saves kept by an older build', () => {
+  // The page reads the saves itself while it starts, in the layout of the runtime it was built with;
+  // a database an older runtime left is read through the runtime's own sync, which brings it up to date.
+  test('a database in an older layout is read as the current one is', async () => {
+    const seeded = storePastTutorial();
+    const stores = [];
+    for (const version of [21, 20]) {
+      const context = await phoneContext(browser, PHONES.small);
+      try {
+        const seeder = await Player.open(context, `${served.url}manifest.webmanifest`);
+        await seeder.read(seedStore(seeded, version));
+        await seeder.page.close();
+        const player = await Player.open(context, served.url);
+        await player.waitForScene('GameStartLayer');
+        stores.push((await player.dump()).store);
+        assert.deepEqual(player.errors, []);
+      } finally {
+        await context.close();
+      }
+    }
+    assert.equal(stores[0].ShowTipKey, 'false', `the seeded store, past the tutorial, was not read: ${JSON.stringify(stores[0])}`);
+    assert.deepEqual(stores[1], stores[0]);
   });
 });
 

@@ -166,6 +166,8 @@ mergeInto(LibraryManager.library, {
       if (Module['sprigStorageDir'] && typeof BroadcastChannel === 'function') {
         SprigStorage.channel = new BroadcastChannel('sprig-saves:' + Module['sprigStorageDir']);
         SprigStorage.channel.onmessage = function() { SprigStorage.pull(); };
+        // Saves the page read before the program ran may have missed another tab's save since.
+        if (Module['sprigSavesReadEarly']) SprigStorage.pull();
       }
       window.addEventListener('beforeunload', function(e) {
         if (!SprigStorage.syncing) return;
