@@ -2,7 +2,8 @@
 // root. Never a crash; a body is either refused with a reason or read into a submission whose name,
 // cleaned for display, is valid UTF-8 of at most eight characters with nothing a board should not draw,
 // and whose key, if any, is plain and of a bounded length;
-// a path either names nothing or a file inside the root (no "..", no symbolic link out of it).
+// a path either names nothing or a file inside the root (no "..", no symbolic link out of it); an
+// Accept-Encoding header gets the file or one of its copies, never a copy that leads out of the root.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "engine/base/Utf8.h"
 #include "server/Api.h"
 #include "server/DisplayName.h"
+#include "server/Precompressed.h"
 
 namespace {
 
@@ -26,16 +28,21 @@ namespace fs = std::filesystem;
     std::abort();
 }
 
-// A web root with a page, a folder and a link that leads out of it.
+// A web root with a page and its two copies, a folder and links that lead out of it (one as a script's
+// brotli copy).
 const std::string& webRoot() {
     static const std::string root = [] {
         const fs::path base = fs::temp_directory_path() / ("bop42-fuzz-web-" + std::to_string(::getpid()));
         fs::create_directories(base / "root" / "sub");
         std::ofstream(base / "root" / "index.html") << "page";
+        std::ofstream(base / "root" / "index.html.br") << "brotli page";
+        std::ofstream(base / "root" / "index.html.gz") << "gzip page";
         std::ofstream(base / "root" / "sub" / "a.js") << "script";
+        std::ofstream(base / "root" / "sub" / "a.js.gz") << "gzip script";
         std::ofstream(base / "secret.txt") << "secret";
         std::error_code ec;
         fs::create_symlink(base / "secret.txt", base / "root" / "link.txt", ec);
+        fs::create_symlink(base / "secret.txt", base / "root" / "sub" / "a.js.br", ec);
         return fs::canonical(base / "root").string();
     }();
     return root;
@@ -62,12 +69,36 @@ void checkKey(const std::string& key) {
     }
 }
 
+// The header chooses among the copies, and every answer is the file or one of its copies, as it says.
+void checkEncoding(const std::string& header) {
+    const auto codings = bop42server::acceptedCodings(header);
+    if (codings.size() > 2 || (codings.size() == 2 && codings[0] == codings[1])) fail("codings chosen twice", header);
+    struct Served {
+        const char* target;
+        const char* plain;
+        const char* brotli;  // nullptr: no copy of its own under the root
+        const char* gzip;
+    };
+    for (const Served& f : {Served{"/", "page", "brotli page", "gzip page"},
+                            Served{"/sub/a.js", "script", nullptr, "gzip script"}}) {
+        bop42server::Request request{bop42server::http::verb::get, f.target, 11};
+        request.set(bop42server::http::field::accept_encoding, header);
+        const auto r = bop42server::webFile(request, webRoot());
+        const std::string coding(r[bop42server::http::field::content_encoding]);
+        const char* expected = coding == "br" ? f.brotli : coding == "gzip" ? f.gzip
+                             : coding.empty()  ? f.plain : nullptr;
+        if (r.result_int() != 200 || expected == nullptr || r.body() != expected) {
+            fail("a file or copy not as named", header);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0: {
             bop42server::Submission s;
             std::string reason;
@@ -80,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 1: checkName(text); break;
+        case 3: checkEncoding(text); break;
         default: {
             std::string path;
             if (bop42server::resolveWebFile(webRoot(), text, path)) {

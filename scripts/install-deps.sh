@@ -6,11 +6,11 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   libstb-dev libtinyxml2-dev libsqlite3-dev zlib1g-dev libmbedtls-dev libfontconfig-dev libpango1.0-dev libcairo2-dev
   fonts-liberation fonts-wqy-microhei fonts-dejavu-core fonts-noto-core fonts-noto-color-emoji
-  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libbrotli-dev
   default-jdk-headless
   xvfb xauth
   clang-14 libclang-rt-14-dev
-  emscripten dpkg-dev tcl chromium lame binaryen python3
+  emscripten dpkg-dev tcl chromium lame brotli binaryen python3
   librsvg2-bin sox
   libboost-dev nlohmann-json3-dev libpqxx-dev postgresql wrk
 )

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "server/DisplayName.h"
+#include "server/Precompressed.h"
 
 namespace bop42server {
 namespace {
@@ -220,6 +221,17 @@ Response climb(const Request& request, const std::string& id, ApiContext& contex
                       {"version", c->version}, {"input", c->input}, {"time", isoTime(c->created)}});
 }
 
+// `p` resolved, when it is a regular file under `root`: a symbolic link inside the root may not lead out of it.
+bool resolvedUnder(const std::string& root, const fs::path& p, std::string& path) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(p, ec);
+    if (ec || !fs::is_regular_file(real, ec)) return false;
+    const std::string r = real.string();
+    if (r.size() <= root.size() || r.compare(0, root.size(), root) != 0 || r[root.size()] != '/') return false;
+    path = r;
+    return true;
+}
+
 const char* contentType(const std::string& path) {
     static const std::pair<const char*, const char*> kTypes[] = {
         {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
@@ -238,22 +250,36 @@ const char* contentType(const std::string& path) {
     return "application/octet-stream";
 }
 
-Response file(const Request& request, const std::string& target, ApiContext& context) {
-    std::string path;
-    if (context.webRoot.empty() || !resolveWebFile(context.webRoot, target, path)) {
-        return refused(request, http::status::not_found, "not found");
+// Files come from our own build folder; the largest is the program's module, a few MB. A bound keeps a
+// stray huge file in the folder from being read whole into memory by every worker at once.
+constexpr std::uintmax_t kMaxServedFileBytes = 64u << 20;
+
+// The whole file, or false when it cannot be read (gone, unreadable, or past the bound).
+bool readWhole(const std::string& path, std::string& out) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return false;
+    if (size > kMaxServedFileBytes) {
+        std::fprintf(stderr, "SERVER: %s is larger than %ju bytes, not served\n", path.c_str(), kMaxServedFileBytes);
+        return false;
     }
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (!in) return refused(request, http::status::not_found, "not found");
-    Response r{http::status::ok, request.version()};
-    r.set(http::field::content_type, contentType(path));
-    r.set(http::field::cache_control, "no-cache");
-    r.keep_alive(request.keep_alive());
-    r.body() = data.str();
-    r.prepare_payload();
-    return r;
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (!in.read(data.data(), static_cast<std::streamsize>(data.size()))) return false;
+    out = std::move(data);
+    return true;
+}
+
+// Every Accept-Encoding line of the request, joined as one list (a client may send the header twice),
+// cut off past the bound, where acceptedCodings ignores it anyway.
+std::string acceptEncodingOf(const Request& request) {
+    std::string joined;
+    const auto [first, last] = request.equal_range(http::field::accept_encoding);
+    for (auto it = first; it != last && joined.size() <= kMaxAcceptEncodingBytes; ++it) {
+        if (!joined.empty()) joined += ',';
+        joined.append(it->value().data(), it->value().size());
+    }
+    return joined;
 }
 
 int hexValue(char c) {
@@ -346,13 +372,34 @@ bool resolveWebFile(const std::string& root, const std::string& target, std::str
     fs::path p = fs::path(root) / decoded.substr(1);
     std::error_code ec;
     if (fs::is_directory(p, ec)) p /= "index.html";
-    // And a symbolic link inside the root may not lead out of it.
-    const fs::path real = fs::canonical(p, ec);
-    if (ec || !fs::is_regular_file(real, ec)) return false;
-    const std::string r = real.string();
-    if (r.size() <= root.size() || r.compare(0, root.size(), root) != 0 || r[root.size()] != '/') return false;
-    path = r;
-    return true;
+    return resolvedUnder(root, p, path);
+}
+
+Response webFile(const Request& request, const std::string& root) {
+    std::string path;
+    if (root.empty() || !resolveWebFile(root, std::string(request.target()), path)) {
+        return refused(request, http::status::not_found, "not found");
+    }
+    Response r{http::status::ok, request.version()};
+    // The copy's name is the resolved file's plus a suffix, never the request's, and it too must lie
+    // under the root; a copy that is missing or cannot be read leaves the next choice.
+    bool read = false;
+    for (const ContentCoding coding : acceptedCodings(acceptEncodingOf(request))) {
+        std::string copy;
+        if (resolvedUnder(root, path + copySuffix(coding), copy) && readWhole(copy, r.body())) {
+            r.set(http::field::content_encoding, codingName(coding));
+            read = true;
+            break;
+        }
+    }
+    if (!read && !readWhole(path, r.body())) return refused(request, http::status::not_found, "not found");
+    r.set(http::field::content_type, contentType(path));
+    r.set(http::field::cache_control, "no-cache");
+    // No cache may hand one client's copy to another that did not ask for it.
+    r.set(http::field::vary, "Accept-Encoding");
+    r.keep_alive(request.keep_alive());
+    r.prepare_payload();
+    return r;
 }
 
 Response handleRequest(const Request& request, const std::string& address, ApiContext& context) {
@@ -380,7 +427,7 @@ Response handleRequest(const Request& request, const std::string& address, ApiCo
     }
     if (route.rfind("/api/", 0) == 0) return refused(request, http::status::not_found, "no such call");
     if (!get) return refused(request, http::status::method_not_allowed, "use GET");
-    return file(request, target, context);
+    return webFile(request, context.webRoot);
 }
 
 }  // namespace bop42server

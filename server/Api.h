@@ -59,4 +59,9 @@ Response handleRequest(const Request& request, const std::string& address, ApiCo
 // The file under `root` that `target` names, resolved and checked to be inside it; false when none.
 bool resolveWebFile(const std::string& root, const std::string& target, std::string& path);
 
+// The answer to a GET or HEAD of one of the browser build's files under `root` (absolute, resolved; empty:
+// none served): its brotli or gzip copy beside it when the client accepts one (Precompressed.h), with
+// Content-Encoding and the original's Content-Type, else the file as it is; 404 when there is no file.
+Response webFile(const Request& request, const std::string& root);
+
 }  // namespace bop42server

@@ -16,10 +16,13 @@
   gets the name too (<html data-build>, and its boot script's address): the page asks for the build's
   files by it, so the worker can answer them from its cache at once when they are its own build's.
   It also gets assets.json itself, so its script asks for the title's files at once.
-- Every text or binary file that shrinks gets a .gz beside it, for servers that send precompressed files.
-Files whose bytes did not change are left alone, so a second run changes nothing.
+- Every text or binary file that shrinks gets a .br (brotli, its best quality) and a .gz beside it, for
+  servers that send precompressed files: brotli to a browser that takes it, gzip to one that does not.
+Files whose bytes did not change are left alone, so a second run changes nothing; a .br that still
+holds the file's bytes is kept rather than made again (best-quality brotli takes seconds a build).
 """
 import argparse
+import concurrent.futures
 import gzip
 import hashlib
 import json
@@ -40,6 +43,32 @@ COMPRESSED_SUFFIXES = ('.html', '.js', '.wasm', '.json', '.pack', '.webmanifest'
 def fail(message):
     print(f'stage_web: {message}', file=sys.stderr)
     sys.exit(1)
+
+
+def brotli_window(size):
+    """The smallest window that holds the whole file (2**w - 16 bytes), up to brotli's largest, 2**24:
+    a larger one finds nothing more, and makes the browser keep more memory while it decodes."""
+    window = 10
+    while window < 24 and (1 << window) - 16 < size:
+        window += 1
+    return window
+
+
+def write_brotli_copy(brotli, path, data):
+    """FILE.br beside FILE when brotli makes it smaller; a stale one goes."""
+    copy = path + '.br'
+    if os.path.exists(copy):
+        kept = subprocess.run([brotli, '--decompress', '--stdout', copy], capture_output=True)
+        if kept.returncode == 0 and kept.stdout == data:
+            return
+    result = subprocess.run([brotli, '--best', f'--lgwin={brotli_window(len(data))}', '--stdout', path],
+                            capture_output=True)
+    if result.returncode != 0:
+        fail(f'brotli cannot compress {path}: {result.stderr.decode(errors="replace").strip()}')
+    if len(result.stdout) < len(data):
+        write_if_changed(copy, result.stdout)
+    elif os.path.exists(copy):
+        os.remove(copy)
 
 
 def write_if_changed(path, data):
@@ -244,17 +273,25 @@ def main():
     worker = worker.replace("'/*BUILD*/'", json.dumps(build_id)).replace('{/*FILES*/}', json.dumps(digests, indent=1))
     write_if_changed(os.path.join(args.out, 'service-worker.js'), worker.encode())
 
+    brotli = shutil.which('brotli')
+    if not brotli:
+        fail('brotli is missing, needed to compress the page\'s files (scripts/install-deps.sh installs it)')
+    compressed = []
     for name in served + ['service-worker.js']:
         if not name.endswith(COMPRESSED_SUFFIXES):
             continue
         path = os.path.join(args.out, name)
         with open(path, 'rb') as f:
             data = f.read()
+        compressed.append((path, data))
         packed = gzip.compress(data, compresslevel=9, mtime=0)
         if len(packed) < len(data):
             write_if_changed(path + '.gz', packed)
         elif os.path.exists(path + '.gz'):
             os.remove(path + '.gz')
+    # Each file in a brotli process of its own, a few at once: the largest ones take seconds each.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        list(pool.map(lambda job: write_brotli_copy(brotli, *job), compressed))
     print(f'stage_web: build {build_id}: ' + ', '.join(
         f'{g["name"]} {g["bytes"]} bytes' + ''.join(f' ({d}x {p["bytes"]})' for d, p in g.get('densities', {}).items())
         for g in manifest_groups))

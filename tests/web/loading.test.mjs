@@ -1,9 +1,9 @@
-// How the page comes in over the network: its downloads (progress, a failure named with a retry, a start
-// that fails saying why), the service worker (one download per file on a first visit, the kept game
-// when the server misbehaves, a cache named after the build) and a slow first visit. Each case has
-// its own browser profile and its own server, so what one kept never helps another.
+// How the page comes in over the network: its downloads (brotli copies, progress, a failure named with a
+// retry, a start that fails saying why), the service worker (one download per file on a first visit, the
+// kept game when the server misbehaves, a cache named after the build) and a slow first visit. Each case
+// has its own browser profile and its own server, so what one kept never helps another.
 import assert from 'node:assert/strict';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
@@ -116,6 +116,24 @@ test('while the files come the page shows how far they are', async () => {
     await waitFor(page, 'a progress figure', `/Loading… [1-9][0-9]?%/.test(document.getElementById('status-line').textContent)`, 20000);
     const bar = await page.evaluate(() => parseFloat(document.getElementById('status-bar').style.width));
     assert.ok(bar > 0 && bar < 100, `the bar is at ${bar}%`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser that takes brotli gets the brotli copies, the program too, and the game starts', async () => {
+  const served = await serve(webDir);
+  const context = await phoneContext(browser);
+  try {
+    const { page, errors } = await openPhone(context, served.url);
+    await waitForScene(page, 'GameStartLayer');
+    const program = served.requests.filter((r) => r.path === '/bop42.wasm');
+    assert.ok(program.length > 0, 'the program was never asked for');
+    const copy = statSync(path.join(webDir, 'bop42.wasm.br')).size;
+    for (const r of program) assert.deepEqual([r.encoding, r.bytes], ['br', copy]);
+    const plain = served.requests.filter((r) => existsSync(path.join(webDir, r.path + '.br')) && r.encoding !== 'br');
+    assert.deepEqual(plain.map((r) => r.path), [], 'sent without their brotli copy');
+    assert.deepEqual(errors, []);
   } finally {
     await context.close();
   }

@@ -6,8 +6,9 @@
 // frame every frame.
 //   ./scripts/web.sh build && ./scripts/build.sh && (cd tests/web && npm ci && node measure.mjs)
 // Figures: navigation to the first drawn title frame (a fresh browser profile for each first load; five
-// reloads in one profile for the later loads), the bytes on the wire before that frame (gzip, as
-// server.mjs sends the build's .gz copies), and the page's work per animation frame over 300 frames.
+// reloads in one profile for the later loads), the bytes on the wire before that frame (as server.mjs
+// sends them: the build's brotli copies, which Chromium accepts), and the page's work per animation frame
+// over 300 frames.
 // The atlas is opened with the build's key (BOP42_ATLAS_KEY, else the native build's CMakeCache.txt).
 import { createDecipheriv } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -214,7 +215,7 @@ const rows = [
   ['the same, a first load in a new browser profile', `${median(g.firsts).toFixed(0)} ms (${range(g.firsts)})`, `${median(p.firsts).toFixed(0)} ms (${range(p.firsts)})`, ratio(median(g.firsts), median(p.firsts))],
   ["later loads, when the page's steps were done: program run / runtime ready / title pack in / saves read / main returned (medians)", steps(g.laterSteps), '—', '—'],
   ['the same, first loads', steps(g.firstSteps), '—', '—'],
-  ['bytes on the wire before the first title frame (gzip)', mb(median(g.bytes)), mb(median(p.bytes)), ratio(median(g.bytes), median(p.bytes))],
+  ['bytes on the wire before the first title frame (as sent: brotli)', mb(median(g.bytes)), mb(median(p.bytes)), ratio(median(g.bytes), median(p.bytes))],
   ['page work per frame while climbing: median / mean / p95', [median, mean, p95].map((f) => f(gameWork).toFixed(2)).join(' / ') + ' ms',
     [median, mean, p95].map((f) => f(plainFrames).toFixed(2)).join(' / ') + ' ms',
     [median, mean, p95].map((f) => ratio(f(gameWork), f(plainFrames))).join(' / ')],

@@ -1,8 +1,9 @@
 // A small static server for the web build, on 127.0.0.1 only: `node server.mjs DIR [PORT]` serves DIR and
 // prints its address. The tests start it in-process (startServer) on a free port.
-// A file with a precompressed copy beside it (FILE.gz, written by the build) goes out as that copy to a
-// browser that accepts gzip: Content-Encoding: gzip, the original's Content-Type, the copy's
-// Content-Length, and Vary: Accept-Encoding so no cache hands the copy to one that does not.
+// A file with precompressed copies beside it (FILE.br and FILE.gz, written by the build) goes out as the
+// copy the browser accepts best (acceptedCodings: brotli before gzip at the same weight), with its
+// Content-Encoding, the original's Content-Type, the copy's Content-Length, and Vary: Accept-Encoding so
+// no cache hands the copy to one that did not ask for it.
 import { createReadStream, promises as fs } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -31,9 +32,29 @@ export function contentType(file) {
   return TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream';
 }
 
+const COPIES = { br: '.br', gzip: '.gz' };
+const ENTRY = /^[ \t]*([!#$%&'*+\-.^_`|~0-9A-Za-z]+)[ \t]*(?:;[ \t]*[qQ]=(0(?:\.[0-9]{0,3})?|1(?:\.0{0,3})?))?[ \t]*$/;
+
+// The codings of COPIES that an Accept-Encoding header accepts, the most wanted first (as bop42-server
+// reads it): "q=0" refuses one, "*" stands for those not named, a coding named twice counts at its
+// lower weight, and an entry that cannot be read counts for nothing.
+export function acceptedCodings(header = '') {
+  const weights = {};
+  for (const entry of header.split(',')) {
+    const m = ENTRY.exec(entry);
+    if (!m) continue;
+    const coding = m[1].toLowerCase() === 'x-gzip' ? 'gzip' : m[1].toLowerCase();
+    const q = m[2] === undefined ? 1 : Number(m[2]);
+    weights[coding] = Math.min(weights[coding] ?? q, q);
+  }
+  return Object.keys(COPIES).map((c) => [c, weights[c] ?? weights['*'] ?? 0]).filter(([, q]) => q > 0)
+    .sort((a, b) => b[1] - a[1]).map(([c]) => c);  // a stable sort: brotli first at the same weight
+}
+
 // Serves `root` on 127.0.0.1:`port` (0: any free port), and each of `files` ({ '/path': file }) at its
-// path. Resolves to { server, url, requests }: `requests` lists every answer ({ path, status, bytes, and
-// `at` and `done`, the wall-clock milliseconds it was asked and answered }).
+// path. Resolves to { server, url, requests }: `requests` lists every answer ({ path, status, bytes (as
+// sent: a copy's), encoding (the copy's coding, or null), and `at` and `done`, the wall-clock
+// milliseconds it was asked and answered }).
 // Options: `cacheControl` (default 'no-cache'); `answer(name, req, res)`, asked first, handles a request
 // itself by returning true (tests use it for a failing or misbehaving server); `isolated`: every answer
 // says the page is cross-origin isolated (COOP same-origin, COEP require-corp), which gives its
@@ -65,7 +86,7 @@ export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cac
       res.setHeader('Cross-Origin-Opener-Policy', 'same-origin');
       res.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
     }
-    const record = { path: name, status: 0, bytes: 0, at: Date.now(), done: null };
+    const record = { path: name, status: 0, bytes: 0, encoding: null, at: Date.now(), done: null };
     requests.push(record);
     res.on('finish', () => { record.status = res.statusCode; record.done = Date.now(); });
     if (answer && (await answer(name, req, res))) return;
@@ -89,16 +110,17 @@ export function startServer(root, port = 0, files = {}, { cacheControl = 'no-cac
     let body = file;
     let size = stat.size;
     const headers = { 'Content-Type': contentType(file), 'Cache-Control': cacheControl, 'Vary': 'Accept-Encoding' };
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] ?? '')) {
+    for (const coding of acceptedCodings(req.headers['accept-encoding'])) {
       try {
-        const packed = await fs.stat(file + '.gz');
-        if (packed.isFile()) {
-          body = file + '.gz';
-          size = packed.size;
-          headers['Content-Encoding'] = 'gzip';
-        }
+        const packed = await fs.stat(file + COPIES[coding]);
+        if (!packed.isFile()) continue;
+        body = file + COPIES[coding];
+        size = packed.size;
+        headers['Content-Encoding'] = coding;
+        record.encoding = coding;
+        break;
       } catch {
-        // no precompressed copy: the file as it is
+        // no such copy: the next, else the file as it is
       }
     }
     headers['Content-Length'] = size;
