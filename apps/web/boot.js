@@ -139,9 +139,8 @@
       }));
     }).catch(function (e) { say('LOAD: cannot keep the files for offline play: ' + e); });
     stored.then(function () { return navigator.serviceWorker.ready; }).then(function (registration) {
-      // The worker keeps for offline play the files this page uses, not every density's packs (nor
-      // assets.json, whose list the page carries).
-      var used = Assets.groups.map(function (g) { return g.url; });
+      // The worker keeps for offline play the files this page uses, not every density's packs.
+      var used = ['assets.json'].concat(Assets.groups.map(function (g) { return g.url; }));
       if (registration.active) registration.active.postMessage({ type: 'bop42-loaded', files: used });
     });
   }

@@ -169,7 +169,6 @@ test('a first visit from a no-store server downloads each file once and keeps th
     const twice = Object.entries(counts).filter(([p, n]) => n > 1 && !shell.includes(p));
     assert.deepEqual(twice, [], `downloaded more than once: ${JSON.stringify(counts)}`);
     for (const p of shell) assert.ok((counts[p] ?? 0) <= 2, JSON.stringify(counts));
-    assert.equal(counts['/assets.json'], undefined, 'the list of files comes written into the page');
     const again = served.requests.filter((r, i) => served.requests.findIndex((q) => q.path === r.path) !== i);
     const againBytes = again.reduce((sum, r) => sum + r.bytes, 0);
     assert.ok(againBytes < 20 * 1024, `${againBytes} bytes downloaded twice: ${again.map((r) => r.path).join(', ')}`);
