@@ -13,9 +13,9 @@
   bytes, not the name, so the game asks for the same names as on the desktop, which keeps its own files.
 - service-worker.js gets the build's name (a digest of everything served) and each file's size and
   SHA-256, so it keeps only the game's own responses, in a cache named after the build. index.html
-  gets the name too (<html data-build>, and its boot script's address): the page asks for the build's
-  files by it, so the worker can answer them from its cache at once when they are its own build's.
-  It also gets assets.json itself, so its script asks for the title's files at once.
+  gets the name too (<html data-build>): the page asks for the build's files by it, so the worker can
+  answer them from its cache at once when they are its own build's. It also gets assets.json and its
+  script, boot.js, written into it, so the script runs and asks for the title's files at once.
 - Every text or binary file that shrinks gets a .br (brotli, its best quality) and a .gz beside it, for
   servers that send precompressed files: brotli to a browser that takes it, gzip to one that does not.
 Files whose bytes did not change are left alone, so a second run changes nothing; a .br that still
@@ -132,7 +132,10 @@ def web_sound(source, cache, lame):
 
 
 BUILD_MARK = re.compile(rb'data-build="[0-9a-f]*"')
-BOOT_MARK = re.compile(rb'src="boot\.js(\?build=[0-9a-f]*)?"')
+# The page's script (boot.js) is written into the page: a script of its own would be asked for only once
+# the page had been read, a round trip through the service worker before anything could start.
+BOOT_TAG = b'<script src="boot.js"></script>'
+BOOT_MARK = re.compile(rb'<script src="boot\.js"></script>|<script id="bop42-boot">.*?</script>', re.S)
 # The list of files (assets.json) written into the page as well: the page asks for the title's files
 # while its own script runs, before a first request of its own could have come back.
 ASSETS_MARK = re.compile(rb'<script id="bop42-assets" type="application/json">.*?</script>', re.S)
@@ -240,7 +243,7 @@ def main():
         if name == 'index.html':
             # The page as written, without the name of the build it was last staged for.
             data, marks = BUILD_MARK.subn(b'data-build=""', data)
-            data, scripts = BOOT_MARK.subn(b'src="boot.js"', data)
+            data, scripts = BOOT_MARK.subn(BOOT_TAG, data)
             data, lists = ASSETS_MARK.subn(ASSETS_EMPTY, data)
             if marks != 1 or scripts != 1 or lists != 1:
                 fail(f'{page_path} has no <html data-build="">, no <script src="boot.js"> or no '
@@ -255,12 +258,17 @@ def main():
     write_if_changed(os.path.join(args.out, 'assets.json'), manifest)
     # '<' escaped, so no path can close the page's script element.
     listed = ASSETS_EMPTY.replace(b'></script>', b'>' + manifest.replace(b'<', b'\\u003c') + b'</script>')
+    with open(os.path.join(args.out, 'boot.js'), 'rb') as f:
+        boot = f.read()
+    if b'</script' in boot.lower():
+        fail('boot.js holds "</script", which would end it inside the page')
     write_if_changed(page_path, page.replace(b'data-build=""', b'data-build="' + stamp + b'"', 1)
-                     .replace(b'src="boot.js"', b'src="boot.js?build=' + stamp + b'"', 1)
+                     .replace(BOOT_TAG, b'<script id="bop42-boot">' + boot + b'</script>', 1)
                      .replace(ASSETS_EMPTY, listed, 1))
 
     packs = sorted({p['url'] for g in manifest_groups for p in [g, *g.get('densities', {}).values()]})
-    served = PAGE_FILES + ['assets.json'] + packs
+    # boot.js is in the page; the rest is served (and kept by the worker) as files.
+    served = [name for name in PAGE_FILES if name != 'boot.js'] + ['assets.json'] + packs
     digests = {}
     for name in served:
         with open(os.path.join(args.out, name), 'rb') as f:

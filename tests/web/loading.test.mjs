@@ -63,7 +63,7 @@ async function waitForKeptGame(page) {
   const build = manifest().build;
   await waitForAnswer(page, 'every file in the cache', `(async () => {
     const cache = await caches.open('bop42-${build}');
-    const names = ['index.html', 'boot.js', 'bop42.js', 'bop42.wasm', 'assets.json', ${manifest().groups.map((g) => JSON.stringify(g.url)).join(', ')}];
+    const names = ['index.html', 'bop42.js', 'bop42.wasm', 'assets.json', ${manifest().groups.map((g) => JSON.stringify(g.url)).join(', ')}];
     for (const n of names) if (!(await cache.match(n))) return false;
     return true; })()`, 30000);
 }
