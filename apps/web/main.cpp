@@ -139,5 +139,9 @@ int main(int argc, char** argv) {
     }
     run->pacer = std::make_unique<sprig::FramePacer>(run->platform->nowSeconds());
     emscripten_set_main_loop_arg(frame, run, 0, 0);
+    // The first frame is drawn now, in the task that made the title, not at the next animation frame:
+    // the page shows whatever the canvas holds at its next refresh, so the title can come a refresh
+    // sooner. The next animation frame then steps only once the pacer says a step is due.
+    frame(run);
     return 0;
 }
