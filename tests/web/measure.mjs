@@ -5,10 +5,10 @@
 // draws, decodes and uploads each to WebGL, and draws the frame; while the game climbs it draws that
 // frame every frame.
 //   ./scripts/web.sh build && ./scripts/build.sh && (cd tests/web && npm ci && node measure.mjs)
-// Figures: navigation to the first drawn title frame (a fresh browser profile for each first load; five
-// reloads in one profile for the later loads), the bytes on the wire before that frame (as server.mjs
-// sends them: the build's brotli copies, which Chromium accepts), and the page's work per animation frame
-// over 300 frames.
+// Figures: navigation to the first drawn title frame (a fresh browser profile for each first load; in one
+// profile, five later visits from another page of the site and five reloads of the running page), the
+// bytes on the wire before that frame (as server.mjs sends them: the build's brotli copies, which
+// Chromium accepts), and the page's work per animation frame over 300 frames.
 // The atlas is opened with the build's key (BOP42_ATLAS_KEY, else the native build's CMakeCache.txt).
 import { createDecipheriv } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -130,7 +130,7 @@ async function load(page, served, which) {
   return { first, bytes, steps };
 }
 
-const results = { game: { firsts: [], laters: [], bytes: [], firstSteps: [], laterSteps: [] }, plain: { firsts: [], laters: [], bytes: [], firstSteps: [], laterSteps: [] } };
+const results = Object.fromEntries(['game', 'plain'].map((w) => [w, { firsts: [], laters: [], reloads: [], bytes: [], firstSteps: [], laterSteps: [] }]));
 for (let i = 0; i < FIRST_LOADS; ++i) {
   for (const [which, served] of [['game', game], ['plain', plain]]) {
     const context = await phoneContext(browser);
@@ -148,11 +148,16 @@ for (const [which, served] of [['game', game], ['plain', plain]]) {
   await load(page, served, which);
   if (which === 'game') await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForTimeout(2000);  // the rest of the files and the worker's copies, as a player lingering
+  // A later visit: the tab was on another page of the site, as a player comes back to the game (the
+  // game's own page is not torn down inside the navigation being timed).
   for (let i = 0; i < LATER_LOADS; ++i) {
+    await page.goto(new URL(which === 'game' ? 'manifest.webmanifest' : 'title.json', served.url).href);
     const r = await load(page, served, which);
     results[which].laters.push(r.first);
     results[which].laterSteps.push(r.steps);
   }
+  // A reload: the running page is torn down inside the navigation.
+  for (let i = 0; i < LATER_LOADS; ++i) results[which].reloads.push((await load(page, served, which)).first);
   await context.close();
 }
 
@@ -211,9 +216,10 @@ const g = results.game, p = results.plain;
 // When the page's steps were done (window.bop42Page.marks and the title pack's arrival), medians.
 const steps = (all) => ['program', 'runtime', 'title pack', 'saves', 'main'].map((k) => `${median(all.map((s) => s[k])).toFixed(0)}`).join(' / ') + ' ms';
 const rows = [
-  ['navigation to the first drawn title frame, later loads (median, range)', `${median(g.laters).toFixed(0)} ms (${range(g.laters)})`, `${median(p.laters).toFixed(0)} ms (${range(p.laters)})`, ratio(median(g.laters), median(p.laters))],
+  ['navigation to the first drawn title frame, later visits (median, range)', `${median(g.laters).toFixed(0)} ms (${range(g.laters)})`, `${median(p.laters).toFixed(0)} ms (${range(p.laters)})`, ratio(median(g.laters), median(p.laters))],
+  ['the same, reloading the running page', `${median(g.reloads).toFixed(0)} ms (${range(g.reloads)})`, `${median(p.reloads).toFixed(0)} ms (${range(p.reloads)})`, ratio(median(g.reloads), median(p.reloads))],
   ['the same, a first load in a new browser profile', `${median(g.firsts).toFixed(0)} ms (${range(g.firsts)})`, `${median(p.firsts).toFixed(0)} ms (${range(p.firsts)})`, ratio(median(g.firsts), median(p.firsts))],
-  ["later loads, when the page's steps were done: program run / runtime ready / title pack in / saves read / main returned (medians)", steps(g.laterSteps), '—', '—'],
+  ["later visits, when the page's steps were done: program run / runtime ready / title pack in / saves read / main returned (medians)", steps(g.laterSteps), '—', '—'],
   ['the same, first loads', steps(g.firstSteps), '—', '—'],
   ['bytes on the wire before the first title frame (as sent: brotli)', mb(median(g.bytes)), mb(median(p.bytes)), ratio(median(g.bytes), median(p.bytes))],
   ['page work per frame while climbing: median / mean / p95', [median, mean, p95].map((f) => f(gameWork).toFixed(2)).join(' / ') + ' ms',
