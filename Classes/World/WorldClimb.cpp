@@ -128,6 +128,9 @@ std::string writeClimbList(const std::vector<Climb>& climbs) {
 
 std::vector<Climb> readClimbList(const std::string& text) {
     std::vector<Climb> climbs;
+    // The title reads the unsent list on every start, and mostly there is none: not parsing nothing
+    // spares a browser's first visit compiling the JSON parser before the title's first frame.
+    if (text.empty()) return climbs;
     const json list = json::parse(text, nullptr, false);
     if (!list.is_array()) return climbs;
     for (const json& item : list) {
