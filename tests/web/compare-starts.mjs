@@ -8,7 +8,7 @@
 // loads (default 3), BOP42_COMPARE_SCALE the phone's device pixels per CSS pixel (default 1: the 1x art;
 // 2 and 3 read the 2x art, as most phones in players' hands do).
 import { launchBrowser } from './browser.mjs';
-import { openPhone, phoneContext, waitFor } from './game.mjs';
+import { openPhone, phoneContext, TITLE_DRAWN, waitFor } from './game.mjs';
 import { startServer } from './server.mjs';
 
 const dirs = process.argv.slice(2);
@@ -19,14 +19,13 @@ if (dirs.length < 2) {
 const LOADS = Number(process.env.BOP42_COMPARE_LOADS ?? 10);
 const FIRST_LOADS = Number(process.env.BOP42_COMPARE_FIRST_LOADS ?? 3);
 const SCALE = Number(process.env.BOP42_COMPARE_SCALE ?? 1);
-const FIRST_FRAME = '((b) => b && b.firstFrameMs !== null)(window.bop42Page || window.bop42)';
 const STEPS = ['program', 'runtime', 'saves', 'main'];
 
 const browser = await launchBrowser();
 const servers = await Promise.all(dirs.map((dir) => startServer(dir, 0, {}, { isolated: true })));
 const phone = () => phoneContext(browser, { deviceScaleFactor: SCALE });
 const started = async (page) => {
-  await waitFor(page, 'the first title frame', FIRST_FRAME, 60000);
+  await waitFor(page, 'the first title frame', TITLE_DRAWN, 60000);
   return page.evaluate(() => { const b = window.bop42Page || window.bop42; return { first: b.firstFrameMs, ...b.marks }; });
 };
 // Between its loads a build's tab rests on a file of its own that runs nothing (the manifest), so

@@ -2,7 +2,7 @@
 // folder, the failing ones apart: each failing one is a thrown error in the page.
 //   ./scripts/web.sh build && (cd tests/web && npm ci && node count-stats.mjs)   # BOP42_WEB_DIR for another build
 import { launchBrowser } from './browser.mjs';
-import { openPhone, phoneContext, waitFor, webDir } from './game.mjs';
+import { openPhone, phoneContext, TITLE_DRAWN, waitFor, webDir } from './game.mjs';
 import { startServer } from './server.mjs';
 
 const served = await startServer(webDir, 0, {}, { isolated: true });
@@ -26,7 +26,7 @@ await context.addInitScript(() => {
 });
 const { page } = await openPhone(context);
 await page.goto(served.url);
-await waitFor(page, 'the first title frame', 'window.bop42Page && window.bop42Page.firstFrameMs !== null', 60000);
+await waitFor(page, 'the first title frame', TITLE_DRAWN, 60000);
 const lookups = await page.evaluate(() => window.lookups);
 await browser.close();
 served.server.close();

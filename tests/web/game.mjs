@@ -32,6 +32,9 @@ export function phoneContext(browser, { width = 390, height = 844, locale = 'en-
   return browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true, isMobile: false, locale, ...rest });
 }
 
+// In-page: the page has drawn the game's first title frame (window.bop42Page is there from the page's start).
+export const TITLE_DRAWN = 'window.bop42Page && window.bop42Page.firstFrameMs !== null';
+
 // In-page: the running game's dump as an object, or null before the run has started.
 export const PAGE_DUMP = '(() => { const t = window.bop42 && window.bop42.dump(); return t ? JSON.parse(t) : null; })()';
 

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { launchBrowser } from './browser.mjs';
-import { dump, findUnder, frames, openPhone, PAGE_DUMP, pageNode, phoneContext, repoRoot, touch, waitFor, waitForFrames, waitForNode, waitForScene, webDir } from './game.mjs';
+import { dump, findUnder, frames, openPhone, PAGE_DUMP, pageNode, phoneContext, repoRoot, TITLE_DRAWN, touch, waitFor, waitForFrames, waitForNode, waitForScene, webDir } from './game.mjs';
 import { startServer } from './server.mjs';
 
 let browser;
@@ -307,7 +307,7 @@ test('a first visit on a slow line shows the title before the music has arrived'
     // 1.6 Mbit/s down, 750 kbit/s up, 150 ms: a slow phone connection.
     const page = await pageOnASlowLine(context, { latency: 150, downloadThroughput: 200 * 1024, uploadThroughput: 94 * 1024 });
     await page.goto(served.url);
-    await waitFor(page, 'the first title frame', 'window.bop42Page && window.bop42Page.firstFrameMs !== null', 60000);
+    await waitFor(page, 'the first title frame', TITLE_DRAWN, 60000);
     const at = await page.evaluate(() => ({ first: window.bop42Page.firstFrameMs, arrived: { ...window.bop42Page.arrivedMs } }));
     assert.ok(at.arrived.title < at.first, JSON.stringify(at));
     assert.equal(at.arrived['title-music'], undefined, `the music came before the title: ${JSON.stringify(at)}`);

@@ -17,7 +17,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { launchBrowser } from './browser.mjs';
-import { frames, holdTilt, nativeExe, nativeRun, openPhone, phoneContext, repoRoot, touch, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
+import { frames, holdTilt, nativeExe, nativeRun, openPhone, phoneContext, repoRoot, TITLE_DRAWN, touch, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
 import { startServer } from './server.mjs';
 
 const [W, H] = [390, 844];
@@ -119,7 +119,7 @@ const browser = await launchBrowser();
 async function load(page, served, which) {
   const from = served.requests.length;
   await page.goto(served.url);
-  const test = which === 'game' ? '((b) => b && b.firstFrameMs !== null)(window.bop42Page || window.bop42)' : 'window.plain.firstFrameMs !== null';
+  const test = which === 'game' ? TITLE_DRAWN : 'window.plain.firstFrameMs !== null';
   await waitFor(page, `the first ${which} frame`, test, 60000);
   const { first, origin, steps } = await page.evaluate((w) => {
     const b = window.bop42Page || window.bop42;
