@@ -48,6 +48,13 @@
   }
 
   // ---- what the page shows before the game draws ----
+  // The loading mark appears only when the title is slow to come (a first visit on a slow line). A later
+  // visit draws its title in about a tenth of a second, and a mark on the page would cost that frame
+  // more than a tenth of it: the browser lays out and rasterises the mark's text while the game starts.
+  var LOADING_MARK_AFTER_MS = 400;
+  setTimeout(function () {
+    if (bop42.firstFrameMs === null) status.style.display = '';
+  }, Math.max(0, LOADING_MARK_AFTER_MS - performance.now()));
   function showProgress(fraction) {
     status.className = '';
     statusLine.textContent = 'Loading… ' + Math.floor(fraction * 100) + '%';

@@ -113,7 +113,9 @@ test('while the files come the page shows how far they are', async () => {
     // A slow line, so the progress can be read before the title.
     const page = await pageOnASlowLine(context, { latency: 100, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024 });
     await page.goto(served.url);
-    await waitFor(page, 'a progress figure', `/Loading… [1-9][0-9]?%/.test(document.getElementById('status-line').textContent)`, 20000);
+    // The mark comes only once the start has taken long enough for a player to wonder.
+    await waitFor(page, 'a progress figure on the page', `getComputedStyle(document.getElementById('status')).display !== 'none' &&
+      /Loading… [1-9][0-9]?%/.test(document.getElementById('status-line').textContent)`, 20000);
     const bar = await page.evaluate(() => parseFloat(document.getElementById('status-bar').style.width));
     assert.ok(bar > 0 && bar < 100, `the bar is at ${bar}%`);
   } finally {
