@@ -20,7 +20,7 @@ need_frames SettleLayer string rotateLight balloon balloonEye score-en score-zh 
   comfirmBtn-en comfirmBtn-zh closeBtn editBg
 need_frames GameUI $hero title42 titleMouth startTitle boardTitle string settingsTitle four two b_bop o_bop p_bop \
   bop-zh ok-zh settingBoard gameVersion Icon-120 settleBoard accelerometerIcon musicIcon effectIcon LanguageIcon \
-  SuggestIcon EvaluationIcon onSwitchBg offSwitchBg switchItem settingBack
+  SuggestIcon EvaluationIcon onSwitchBg offSwitchBg switchItem settingBack small42 recordFlag
 for f in bg bg0 bg1 bg2 light accelerateTip arrowKeyTip sliderTrack sliderProgress sliderThumb; do
   [ -f "$img/$f.png" ] || { echo "missing image JumpGame/$f.png"; missing=1; }
 done

@@ -52,7 +52,7 @@ std::vector<Atlas> atlases() {
         "four.png", "two.png", "b_bop.png", "o_bop.png", "p_bop.png", "bop-zh.png", "ok-zh.png",
         "settingBoard.png", "gameVersion.png", "Icon-120.png", "settleBoard.png", "accelerometerIcon.png",
         "musicIcon.png", "effectIcon.png", "LanguageIcon.png", "SuggestIcon.png", "EvaluationIcon.png",
-        "onSwitchBg.png", "offSwitchBg.png", "switchItem.png", "settingBack.png"};
+        "onSwitchBg.png", "offSwitchBg.png", "switchItem.png", "settingBack.png", "small42.png", "recordFlag.png"};
     ui.insert(ui.end(), kHeroFrames.begin(), kHeroFrames.end());
     return {{"JumpGame/GameObject.plist", "JumpGame/GameObject.pvr.ccz", object},
             {"JumpGame/SettleLayer.plist", "JumpGame/SettleLayer.pvr.ccz", settle},

@@ -81,6 +81,15 @@ TEST_F(TitleTest, GlyphsFollowTheUserLanguageAndFallIntoPlace) {
     }
 }
 
+// A browser draws the title before the other screens' atlases have arrived, so every picture on it comes
+// from the title's own atlas and pictures.
+TEST_F(TitleTest, EveryPictureOfTheTitleIsInTheTitlesOwnFiles) {
+    bop42test::LogCapture log;
+    openTitle();
+    settle();
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("ATLAS: no frame named"), std::string::npos) << line;
+}
+
 TEST_F(TitleTest, TapsAreIgnoredWhileTheMouthIsOutOrComingBack) {
     GameStartLayer* title = openTitle();
     settle();
