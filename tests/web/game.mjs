@@ -16,14 +16,22 @@ export const nativeExe = process.env.BOP42_EXE ?? path.join(repoRoot, 'build/app
 export const DESIGN_WIDTH = 640;
 export const GRAVITY = 9.80665;
 
-// A fresh phone-shaped tab with touch; every console error and uncaught exception is kept in `errors`.
-export async function openPhone(context, url) {
-  const page = await context.newPage();
+// What went wrong on `page` from now on: every console error, uncaught exception, and picture the game
+// could not find (a screen drawn before its atlas arrived shows a hole where it would be).
+export function collectErrors(page) {
   const errors = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(`console: ${m.text()}`);
+    else if (m.text().startsWith('ATLAS: no frame named')) errors.push(`game: ${m.text()}`);
   });
   page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  return errors;
+}
+
+// A fresh phone-shaped tab with touch; what went wrong on it is kept in `errors` (collectErrors).
+export async function openPhone(context, url) {
+  const page = await context.newPage();
+  const errors = collectErrors(page);
   if (url) await page.goto(url);
   return { page, errors };
 }

@@ -6,7 +6,7 @@
 import { chromium } from 'playwright-core';
 
 import { chromiumArgs, findChromium } from './browser.mjs';
-import { DESIGN_WIDTH, GRAVITY, PAGE_DUMP } from './game.mjs';
+import { DESIGN_WIDTH, GRAVITY, PAGE_DUMP, collectErrors } from './game.mjs';
 
 // The shapes players hold: CSS pixels and the screen's pixel ratio.
 export const PHONES = {
@@ -38,11 +38,7 @@ export class Player {
   // `before` runs in the page ahead of its own scripts; `setup(cdp)` is given the session before the page loads.
   static async open(context, url, { before, setup } = {}) {
     const page = await context.newPage();
-    const errors = [];
-    page.on('console', (m) => {
-      if (m.type() === 'error') errors.push(`console: ${m.text()}`);
-    });
-    page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+    const errors = collectErrors(page);
     if (before) await page.addInitScript(before);
     const cdp = await context.newCDPSession(page);
     if (setup) await setup(cdp);
