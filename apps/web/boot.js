@@ -49,8 +49,8 @@
 
   // ---- what the page shows before the game draws ----
   // The loading mark appears only when the title is slow to come (a first visit on a slow line). A later
-  // visit draws its title in about a tenth of a second, and a mark on the page would cost that frame
-  // more than a tenth of it: the browser lays out and rasterises the mark's text while the game starts.
+  // visit draws its title in about a tenth of a second: a mark shown for that long only flashes, and the
+  // browser would lay out and rasterise its text while the game starts.
   var LOADING_MARK_AFTER_MS = 400;
   setTimeout(function () {
     if (bop42.firstFrameMs === null) status.style.display = '';
