@@ -210,7 +210,8 @@ const median = (a) => sorted(a)[Math.floor(a.length / 2)];
 const mean = (a) => a.reduce((x, y) => x + y, 0) / a.length;
 const p95 = (a) => sorted(a)[Math.floor(a.length * 0.95)];
 const range = (a) => `${sorted(a)[0].toFixed(0)}–${sorted(a).at(-1).toFixed(0)} ms`;
-const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(1)}×` : '—');
+// Two decimals: the goals are set at 1.5 times the plain page, and one decimal reads 1.46 and 1.54 alike.
+const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(2)}×` : '—');
 const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
 const g = results.game, p = results.plain;
 // When the page's steps were done (window.bop42Page.marks and the title pack's arrival), medians.
