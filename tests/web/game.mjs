@@ -176,11 +176,12 @@ export function nativeRun(args, dumpFile) {
 
 // The mean difference of two PNG pictures of the same size, 0 (alike) to 1, and how much the first
 // varies at all (its mean distance from its own average colour), measured in a blank page's canvas.
-export async function comparePictures(context, pngA, pngB) {
+// `ignore`: rectangles [left, top, right, bottom] in the pictures' pixels left out of the difference.
+export async function comparePictures(context, pngA, pngB, { ignore = [] } = {}) {
   const page = await context.newPage();
   try {
     return await page.evaluate(
-      async ({ a, b }) => {
+      async ({ a, b, ignore }) => {
         const load = (data) =>
           new Promise((resolve, reject) => {
             const img = new Image();
@@ -199,21 +200,29 @@ export async function comparePictures(context, pngA, pngB) {
           return ctx.getImageData(0, 0, w, h).data;
         };
         const pa = pixels(ia), pb = pixels(ib);
-        let diff = 0;
+        const left = new Uint8Array(w * h);
+        for (const [x0, y0, x1, y1] of ignore) {
+          for (let y = Math.max(0, Math.floor(y0)); y < Math.min(h, Math.ceil(y1)); ++y) {
+            left.fill(1, y * w + Math.max(0, Math.floor(x0)), y * w + Math.min(w, Math.ceil(x1)));
+          }
+        }
+        let diff = 0, compared = 0;
         const mean = [0, 0, 0];
         for (let i = 0; i < pa.length; i += 4) {
+          if (left[i / 4]) continue;
+          ++compared;
           for (let k = 0; k < 3; ++k) {
             diff += Math.abs(pa[i + k] - pb[i + k]);
             mean[k] += pa[i + k];
           }
         }
-        const n = pa.length / 4;
+        const n = Math.max(1, compared);
         for (let k = 0; k < 3; ++k) mean[k] /= n;
         let spread = 0;
-        for (let i = 0; i < pa.length; i += 4) for (let k = 0; k < 3; ++k) spread += Math.abs(pa[i + k] - mean[k]);
+        for (let i = 0; i < pa.length; i += 4) if (!left[i / 4]) for (let k = 0; k < 3; ++k) spread += Math.abs(pa[i + k] - mean[k]);
         return { size: [w, h], otherSize: [ib.width, ib.height], difference: diff / (n * 3 * 255), spread: spread / (n * 3 * 255) };
       },
-      { a: pngA.toString('base64'), b: pngB.toString('base64') },
+      { a: pngA.toString('base64'), b: pngB.toString('base64'), ignore },
     );
   } finally {
     await page.close();

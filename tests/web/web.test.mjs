@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from './browser.mjs';
 import {
   comparePictures,
+  DESIGN_WIDTH,
   dump,
   findNode,
   findUnder,
@@ -18,6 +19,7 @@ import {
   holdTilt,
   nativeExe,
   nativeRun,
+  nodes,
   openPhone,
   PAGE_DUMP,
   pageNode,
@@ -159,6 +161,7 @@ test('the pictures the browser decoded draw the frames the program\'s own decodi
   ];
   for (const { what, frames: frameCount, deviceScaleFactor } of cases) {
     const shots = [];
+    const labels = [];  // where each run drew text, in design units
     for (const browserDecodes of [true, false]) {
       const context = await phoneContext(browser, { deviceScaleFactor });
       try {
@@ -169,6 +172,7 @@ test('the pictures the browser decoded draw the frames the program\'s own decodi
         if (browserDecodes) assert.ok(taken.some((p) => /\/bg(@2x)?\.png$/.test(p)), `the title's background came from the browser (${taken})`);
         else assert.deepEqual(taken, []);
         shots.push(await page.locator('canvas').screenshot());
+        for (const node of nodes((await dump(page)).tree)) if (node.type === 'Label' && node.visible) labels.push(node.screenBox);
         assert.deepEqual(errors, []);
       } finally {
         await context.close();
@@ -176,7 +180,13 @@ test('the pictures the browser decoded draw the frames the program\'s own decodi
     }
     const context = await phoneContext(browser);
     try {
-      const picture = await comparePictures(context, shots[0], shots[1]);
+      // The text is the browser's own drawing in both runs, and its edges are not always the same to the
+      // last bit from one page to the next: what is compared is the pictures, so the labels are left out,
+      // with the few units around each box that its shadow and its glyphs' edges reach.
+      const width = shots[0].readUInt32BE(16), height = shots[0].readUInt32BE(20);  // the PNG's header
+      const scale = width / DESIGN_WIDTH, reach = 6 * scale;
+      const ignore = labels.map(([l, b, r, t]) => [l * scale - reach, height - t * scale - reach, r * scale + reach, height - b * scale + reach]);
+      const picture = await comparePictures(context, shots[0], shots[1], { ignore });
       assert.equal(picture.difference, 0, `${what}: the browser's pictures draw a frame that differs by ${picture.difference}`);
     } finally {
       await context.close();
