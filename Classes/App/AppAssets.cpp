@@ -1,5 +1,7 @@
 #include "App/AppAssets.h"
 
+#include <iterator>
+
 #include "Game/Utils/GameAtlases.h"
 #include "engine/app/AssetArrival.h"
 #include "engine/app/Director.h"
@@ -17,6 +19,16 @@ constexpr const char* kTitlePictures[] = {BOP42_TITLE_PICTURES};
 constexpr const char* kPlayPictures[] = {BOP42_PLAY_PICTURES};
 
 bool loaded(std::size_t errorsBefore) { return sprig::Director::getInstance()->getResourceErrors().size() == errorsBefore; }
+
+// The play files by number: the two atlases first (the tutorial and the game draw from them before any
+// of the pictures), then the pictures.
+constexpr int kPlayFileCount = 2 + static_cast<int>(std::size(kPlayPictures));
+
+void loadOne(int index) {
+    if (index == 0) GameAtlases::loadGameObject();
+    else if (index == 1) GameAtlases::loadSettleLayer();
+    else sprig::TextureCache::getInstance().addImage(kPlayPictures[index - 2]);
+}
 
 }  // namespace
 
@@ -37,10 +49,16 @@ float playArrival() {
 
 bool loadPlay() {
     const std::size_t before = sprig::Director::getInstance()->getResourceErrors().size();
-    GameAtlases::loadGameObject();
-    GameAtlases::loadSettleLayer();
-    sprig::TextureCache& textures = sprig::TextureCache::getInstance();
-    for (const char* picture : kPlayPictures) textures.addImage(picture);
+    for (int i = 0; i < kPlayFileCount; ++i) loadOne(i);
+    return loaded(before);
+}
+
+int playFileCount() { return kPlayFileCount; }
+
+bool loadPlayFile(int index) {
+    if (index < 0 || index >= kPlayFileCount) return false;
+    const std::size_t before = sprig::Director::getInstance()->getResourceErrors().size();
+    loadOne(index);
     return loaded(before);
 }
 

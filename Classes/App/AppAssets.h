@@ -20,4 +20,11 @@ float playArrival();
 // damaged. Calling it again costs little: the caches keep what they hold.
 bool loadPlay();
 
+// The same files one at a time, so that the title can spread their loading over its frames (each takes
+// a browser milliseconds to open and upload, tens at a phone's density; all at once held up a frame by
+// a hundred). loadPlayFile(i), for i below playFileCount(), loads the i-th as loadPlay() does: false
+// when it is missing or damaged.
+int playFileCount();
+bool loadPlayFile(int index);
+
 }  // namespace AppAssets

@@ -191,9 +191,9 @@ void GameStartLayer::initTitle() {
 
 void GameStartLayer::runTitleAni() {
     for (TitleSprite* sprite : titleSprites_) {
-        const float seconds = GameUtils::getRandomNumBetweenTwoNum(0.5f, 1.0f);
+        const float seconds = GameUtils::getRandomNumBetweenTwoNum(kGlyphsLongestFall / 2, kGlyphsLongestFall);
         sprite->runAction(sprig::Sequence::create(
-            {sprig::DelayTime::create(0.5f),
+            {sprig::DelayTime::create(kGlyphsWait),
              sprig::EaseBounceOut::create(sprig::MoveTo::create(seconds, sprite->getTargetPosition()))}));
     }
 }
@@ -234,7 +234,8 @@ void GameStartLayer::startMoveBackMouth() {
 
 void GameStartLayer::setCanSendMouthOutTrue() { mouthIsOut_ = false; }
 
-void GameStartLayer::update(float) {
+void GameStartLayer::update(float dt) {
+    preload_.step(dt);
     if (targetReached_ || !mouth_) return;
     const sprig::Rect hit = mouth_->getRealRect();
     if (hit.intersectsRect(startRect_)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The title screen: the glyphs fall into place, and the player shoots the character's mouth at the start
 // sign or at the settings sign. The first sign the mouth touches is the one chosen.
+#include "Front/PlayFilesPreload.h"
 #include "engine/base/RefVector.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
@@ -70,4 +71,8 @@ private:
     sprig::Rect settingsRect_;
     sprig::Rect worldRect_;
     bool targetReached_ = false;
+    // The title's glyphs wait, then fall into place within this long.
+    static constexpr float kGlyphsWait = 0.5f;
+    static constexpr float kGlyphsLongestFall = 1.0f;
+    PlayFilesPreload preload_{kGlyphsWait + kGlyphsLongestFall};
 };

@@ -156,13 +156,14 @@
   // Every file of every group is in the memory file system from the start, so names resolve as on the
   // desktop; a file of a group still on its way is empty until the group arrives. The game asks
   // (sprig_web_asset_arrival) before it opens a screen drawn from such files, and waits.
-  // The PNGs of the groups the title draws from are decoded by the browser as soon as they arrive, off
-  // the main thread (while the module compiles and the saves are read), and the game's web backend
-  // uploads those pictures as they are instead of decoding the files itself (sprig_web_assets.js). Such a
-  // group counts as arrived once its pictures are decoded or have failed; a picture the browser could not
-  // decode is decoded by the program, which names a damaged file. The later groups' pictures are decoded
-  // by the program when a screen opens: held decoded until then, the play backgrounds alone would keep
-  // tens of megabytes of a phone's memory.
+  // The PNGs of every group are decoded by the browser as soon as they arrive, off the main thread
+  // (the title's while the module compiles and the saves are read), and the game's web backend uploads
+  // those pictures as they are instead of decoding the files itself (sprig_web_assets.js). A group
+  // counts as arrived once its pictures are decoded or have failed; a picture the browser could not
+  // decode is decoded by the program, which names a damaged file. The title takes the later groups'
+  // pictures one a frame as soon as they are here, so they are not held decoded for long (the play
+  // backgrounds alone are tens of megabytes of a phone's memory at its density); decoded by the
+  // program instead, they held up the frame of the tap that left the title by tens of milliseconds.
   var Assets = {
     groups: [],
     byPath: {},       // path -> group
@@ -187,7 +188,7 @@
     // The file's own pixels: not premultiplied, no colour profile or gamma applied (as the program's
     // own decoder reads them), so the frames are the same either way.
     decode: function (group, bytes) {
-      if (group.fetch !== 'first' || !window.createImageBitmap || !window.Blob) return Promise.resolve();
+      if (!window.createImageBitmap || !window.Blob) return Promise.resolve();
       return Promise.all(group.files.filter(function (f) { return /\.png$/i.test(f.path); }).map(function (f) {
         var blob = new Blob([bytes.subarray(f.offset, f.offset + f.size)], { type: 'image/png' });
         return createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })

@@ -14,6 +14,8 @@
 #include "Game/Layers/Mouth.h"
 #include "TitleFixture.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 
 namespace {
 
@@ -223,6 +225,36 @@ TEST_F(TitleTest, TheBackKeyOpensOneExitMenuAndASecondClosesIt) {
 
 // A browser brings the other screens' files in while the title is shown: each move the title offers
 // waits for them with a bar that fills as they come, and happens in the frame they are all here.
+// A browser brings the other screens' files in while the title shows; opening them all in the frame the
+// shot reaches the start sign held that frame up. The title opens them itself, one a frame, once they
+// are here and its glyphs have landed (so the glyphs' fall never stutters).
+TEST_F(TitleTest, TheOtherScreensFilesOpenOneAFrameOnceHereAndTheGlyphsHaveLanded) {
+    sprig::SpriteFrameCache::getInstance().removeSpriteFrames();
+    sprig::TextureCache::getInstance().removeAllTextures();
+    const auto opened = [] {
+        int n = 0;
+        for (const char* file : {"JumpGame/GameObject.pvr.ccz", "JumpGame/SettleLayer.pvr.ccz", "JumpGame/bg0.png",
+                                 "JumpGame/bg1.png", "JumpGame/bg2.png", "JumpGame/accelerateTip.png",
+                                 "JumpGame/arrowKeyTip.png"})
+            n += sprig::TextureCache::getInstance().getTextureForKey(file) != nullptr;
+        return n;
+    };
+    bop42test::platform().setAssetArrival(0.5f);
+    openTitle();
+    step(60);  // a second: the glyphs are still falling
+    EXPECT_EQ(opened(), 0);
+    bop42test::platform().setAssetArrival(1);
+    step(30);
+    EXPECT_EQ(opened(), 0) << "opened while the glyphs fell";
+    for (int frame = 0, before = 0; frame < 60 && opened() < 7; ++frame) {
+        step(1);
+        EXPECT_LE(opened() - before, 1) << "two files in one frame";
+        before = opened();
+    }
+    EXPECT_EQ(opened(), 7);
+    EXPECT_NE(sprig::SpriteFrameCache::getInstance().getSpriteFrameByName("bird0.png"), nullptr);
+}
+
 TEST_F(TitleTest, EveryMoveWaitsVisiblyForFilesStillOnTheirWay) {
     enum class Move { Start, Settings, BackKey };
     struct Case {

@@ -1,0 +1,20 @@
+#pragma once
+// The title loads the other screens' files while the player looks at it, one file a frame once they
+// have all arrived and the title's glyphs have landed. Loaded in the frame the player's shot reached the
+// start sign, they held that frame up by tens of milliseconds in a browser (a hundred at a phone's
+// density: two atlases opened, three backgrounds uploaded), and the fade to the game began late; one a
+// frame, on a title that has stopped moving, the player sees nothing of it. A shot that comes sooner
+// finds the rest loaded on its way out (PlayFilesGate), as before. Where the files are on disk they
+// were loaded with the title's, and each step only finds them in the caches.
+class PlayFilesPreload {
+public:
+    // Starts loading `waitSeconds` of the title's time after the first step.
+    explicit PlayFilesPreload(float waitSeconds) : wait_(waitSeconds) {}
+
+    // Called once a frame by the screen that owns it, with the frame's time.
+    void step(float dt);
+
+private:
+    float wait_;
+    int next_ = 0;  // the next of AppAssets' play files; one that fails is not tried again here
+};
