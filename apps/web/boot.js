@@ -157,10 +157,11 @@
   // desktop; a file of a group still on its way is empty until the group arrives. The game asks
   // (sprig_web_asset_arrival) before it opens a screen drawn from such files, and waits.
   // The PNGs of every group are decoded by the browser as soon as they arrive, off the main thread
-  // (the title's while the module compiles and the saves are read), and the game's web backend uploads
-  // those pictures as they are instead of decoding the files itself (sprig_web_assets.js). A group
-  // counts as arrived once its pictures are decoded or have failed; a picture the browser could not
-  // decode is decoded by the program, which names a damaged file. The title takes the later groups'
+  // (the title's while the module compiles and the saves are read), and so are the atlases of the
+  // groups after the title (openAtlas, below); the game's web backend uploads those pictures as they are
+  // instead of decoding the files itself (sprig_web_assets.js). A group counts as arrived once its
+  // pictures are decoded or have failed; a picture the browser could not decode is decoded by the
+  // program, which names a damaged file. The title takes the later groups'
   // pictures one a frame once they are here and its glyphs have landed, so they are not held decoded
   // for long (the play backgrounds alone are tens of megabytes of a phone's memory at its density);
   // decoded by the program instead, they held up the frame of the tap that left the title by tens of
@@ -168,9 +169,11 @@
   var Assets = {
     groups: [],
     byPath: {},       // path -> group
-    pictures: {},     // path -> ImageBitmap, until the game takes it
+    pictures: {},     // path -> ImageBitmap, or an opened atlas { width, height, pixels }, until the game takes it
     taken: [],        // the paths of the pictures the game took as the browser decoded them
     fsReady: false,
+    atlasKey: null,   // a promise of the atlas key as the browser's AES-GCM key, once the program handed it over
+    opening: {},      // path -> true while the browser opens that atlas
     ask: function (group) {
       if (group.asked) return group.done;
       group.asked = true;
@@ -190,13 +193,60 @@
     // own decoder reads them), so the frames are the same either way.
     decode: function (group, bytes) {
       if (!window.createImageBitmap || !window.Blob) return Promise.resolve();
-      return Promise.all(group.files.filter(function (f) { return /\.png$/i.test(f.path); }).map(function (f) {
-        var blob = new Blob([bytes.subarray(f.offset, f.offset + f.size)], { type: 'image/png' });
-        return createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+      return Promise.all(group.files.map(function (f) {
+        var file = bytes.subarray(f.offset, f.offset + f.size);
+        if (/\.ccz$/.test(f.path)) return group.fetch !== 'first' && Assets.atlasKey ? Assets.openAtlas(f.path, file) : null;
+        if (!/\.png$/i.test(f.path)) return null;
+        return createImageBitmap(new Blob([file], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
           .then(function (bitmap) { Assets.pictures[f.path] = bitmap; }, function () {});
       }));
     },
-    picture: function (path) { return Assets.pictures[path] || null; },
+    // The atlases of the groups after the title are opened by the browser too, off the main thread:
+    // the key comes from the program as it opens the title's atlas in main (sprig_web_atlas_key), and
+    // the container is the program's own (engine/assets/AtlasContainer.h): "SPRC", version 1, cipher 1
+    // (AES-128-GCM), the width, height and payload size (little-endian), a 12-byte nonce, the 16-byte
+    // tag, the sealed zlib stream of the RGBA rows; the 20 bytes before the nonce are authenticated. A
+    // file this does not open cleanly is left to the program, which names what is wrong with it.
+    useAtlasKey: function (parts) {
+      if (Assets.atlasKey || !window.crypto || !crypto.subtle || !window.DecompressionStream || !window.createImageBitmap) return;
+      var raw = new DataView(new ArrayBuffer(16));
+      parts.forEach(function (part, i) { raw.setUint32(i * 4, part >>> 0, false); });
+      Assets.atlasKey = crypto.subtle.importKey('raw', raw.buffer, 'AES-GCM', false, ['decrypt']);
+      Assets.atlasKey.catch(function () {});
+      // Groups that came before the key (a scripted run waits for them all before it starts).
+      Assets.groups.forEach(function (group) {
+        if (group.fetch === 'first' || !(group.here || group.bytes_)) return;
+        group.files.forEach(function (f) {
+          if (!/\.ccz$/.test(f.path) || Assets.pictures[f.path]) return;
+          Assets.openAtlas(f.path, group.here ? Module.FS.readFile(f.path) : group.bytes_.subarray(f.offset, f.offset + f.size));
+        });
+      });
+    },
+    openAtlas: function (path, file) {
+      var view = new DataView(file.buffer, file.byteOffset, file.byteLength);
+      if (file.length < 48 || view.getUint32(0, false) !== 0x53505243 || file[4] !== 1 || file[5] !== 1) return null;
+      var width = view.getUint32(8, true), height = view.getUint32(12, true), size = view.getUint32(16, true);
+      if (width < 1 || height < 1 || width > 8192 || height > 8192 || file.length !== 48 + size) return null;
+      var sealed = new Uint8Array(size + 16);  // the browser's AES-GCM takes the tag after the ciphertext
+      sealed.set(file.subarray(48));
+      sealed.set(file.subarray(32, 48), size);
+      var header = file.slice(0, 20), nonce = file.slice(20, 32);
+      Assets.opening[path] = true;
+      return Assets.atlasKey.then(function (key) {
+        return crypto.subtle.decrypt({ name: 'AES-GCM', iv: nonce, additionalData: header, tagLength: 128 }, key, sealed);
+      }).then(function (zlibbed) {
+        return new Response(new Blob([zlibbed]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer();
+      }).then(function (pixels) {
+        // The game may have opened it itself meanwhile (it asked before this was done).
+        if (Assets.opening[path] && pixels.byteLength === width * height * 4) {
+          Assets.pictures[path] = { width: width, height: height, pixels: new Uint8Array(pixels) };
+        }
+      }).catch(function () {}).then(function () { delete Assets.opening[path]; });
+    },
+    picture: function (path) {
+      if (!Assets.pictures[path]) delete Assets.opening[path];  // asked too soon: the program opens it
+      return Assets.pictures[path] || null;
+    },
     forgetPicture: function (path) { delete Assets.pictures[path]; Assets.taken.push(path); },
     place: function (group) {
       if (!Assets.fsReady || !group.bytes_ || group.here) return;

@@ -99,8 +99,8 @@ public:
     // texture where the backend can write into the one it has (a label whose text changed). False when
     // it cannot; the caller then makes a new texture.
     virtual bool updateTexture(TextureId id, const Image& image) { (void)id; (void)image; return false; }
-    // A picture file the platform decoded on its own (a browser decodes the title's pictures off its
-    // main thread while the program starts), uploaded as a texture: its id, and its size in
+    // A picture or atlas file the platform opened on its own (a browser decodes the pictures off its
+    // main thread as they arrive, and the later atlases once it has their key), uploaded as a texture: its id, and its size in
     // pixels in `width` and `height`. 0 when the platform holds no such picture ready (none decoded,
     // not done yet, its decoding failed, or too large to upload): the engine then decodes the file's
     // bytes itself, which names a damaged file as everywhere. Each decoded picture is handed out once.

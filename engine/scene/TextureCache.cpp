@@ -58,8 +58,9 @@ Texture2D* TextureCache::readCopy(const std::string& name, int density, bool& re
         Director::getInstance()->reportResourceError("IMAGE: " + name + " not found in the search paths");
         return nullptr;
     }
-    // A picture the platform already decoded (a browser's, off its main thread) needs no decoding here.
-    if (!endsWith(name, ".ccz")) {
+    // A picture or atlas the platform already opened (a browser's, off its main thread) needs no
+    // decoding here.
+    {
         int width = 0, height = 0;
         if (Texture2D* texture = Texture2D::createFromPlatformFile(path, name, density, width, height)) return texture;
         if (width > 0 && !wholeCopy(path, width, height, density)) return nullptr;

@@ -6,9 +6,11 @@
 // given `frames=N` has stopped). It reads `?seed=N` as --seed, `?input=URL` as --input and `?frames=N` as
 // --frames.
 import { execFileSync } from 'node:child_process';
+import { createDecipheriv } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const webDir = process.env.BOP42_WEB_DIR ?? path.join(repoRoot, 'build-web');
@@ -249,4 +251,23 @@ export function differences(a, b, limit = 20, where = '', out = [], slack = 0) {
     out.push({ where, native: a, browser: b });
   }
   return out;
+}
+
+// A sealed atlas opened as the program opens it: AES-128-GCM over the zlib'd RGBA rows, its 20-byte
+// header authenticated, with the build's key (BOP42_ATLAS_KEY, else the native build's CMakeCache.txt).
+function atlasKey() {
+  const text = process.env.BOP42_ATLAS_KEY ??
+    readFileSync(path.resolve(nativeExe, '../../../CMakeCache.txt'), 'utf8').match(/^BOP42_ATLAS_KEY:STRING=(.*)$/m)[1];
+  const key = Buffer.alloc(16);
+  text.split(',').forEach((part, i) => key.writeUInt32BE(Number(part) >>> 0, i * 4));
+  return key;
+}
+export function unsealAtlas(sealed) {
+  const header = sealed.subarray(0, 20);
+  const [width, height, size] = [header.readUInt32LE(8), header.readUInt32LE(12), header.readUInt32LE(16)];
+  const decipher = createDecipheriv('aes-128-gcm', atlasKey(), sealed.subarray(20, 32));
+  decipher.setAAD(header);
+  decipher.setAuthTag(sealed.subarray(32, 48));
+  const pixels = zlib.inflateSync(Buffer.concat([decipher.update(sealed.subarray(48, 48 + size)), decipher.final()]));
+  return { width, height, pixels };
 }

@@ -10,14 +10,13 @@
 // bytes on the wire before that frame (as server.mjs sends them: the build's brotli copies, which
 // Chromium accepts), and the page's work per animation frame over 300 frames.
 // The atlas is opened with the build's key (BOP42_ATLAS_KEY, else the native build's CMakeCache.txt).
-import { createDecipheriv } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { launchBrowser } from './browser.mjs';
-import { frames, holdTilt, nativeExe, nativeRun, openPhone, phoneContext, repoRoot, TITLE_DRAWN, touch, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
+import { frames, holdTilt, nativeRun, openPhone, phoneContext, repoRoot, TITLE_DRAWN, touch, unsealAtlas, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
 import { startServer } from './server.mjs';
 
 const [W, H] = [390, 844];
@@ -25,24 +24,7 @@ const FIRST_LOADS = 3;
 const LATER_LOADS = 5;
 
 // The title's pictures as a plain page would serve them: every PNG of the title's group as it is, the
-// sealed atlas opened (AES-128-GCM over the zlib'd pixels, its 20-byte header authenticated) and written
-// as a PNG of the same pixels.
-function atlasKey() {
-  const text = process.env.BOP42_ATLAS_KEY ??
-    readFileSync(path.resolve(nativeExe, '../../../CMakeCache.txt'), 'utf8').match(/^BOP42_ATLAS_KEY:STRING=(.*)$/m)[1];
-  const key = Buffer.alloc(16);
-  text.split(',').forEach((part, i) => key.writeUInt32BE(Number(part) >>> 0, i * 4));
-  return key;
-}
-function unsealAtlas(sealed) {
-  const header = sealed.subarray(0, 20);
-  const [width, height, size] = [header.readUInt32LE(8), header.readUInt32LE(12), header.readUInt32LE(16)];
-  const decipher = createDecipheriv('aes-128-gcm', atlasKey(), sealed.subarray(20, 32));
-  decipher.setAAD(header);
-  decipher.setAuthTag(sealed.subarray(32, 48));
-  const pixels = zlib.inflateSync(Buffer.concat([decipher.update(sealed.subarray(48, 48 + size)), decipher.final()]));
-  return { width, height, pixels };
-}
+// sealed atlas opened (unsealAtlas) and written as a PNG of the same pixels.
 function png({ width, height, pixels }) {
   const chunk = (type, data) => {
     const out = Buffer.alloc(12 + data.length);

@@ -2,6 +2,7 @@
 // browser profile: a first launch through the tutorial into a signed run, then a reload, hiding the page
 // and the back gesture, and last a reload with the network gone.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -27,6 +28,7 @@ import {
   repoRoot,
   setHidden,
   touch,
+  unsealAtlas,
   waitFor,
   waitForFrames,
   waitForNode,
@@ -151,15 +153,15 @@ test('the same seed and input script leave the same scene and store as a native 
   }
 });
 
-// The page decodes the title's pictures itself and the game uploads them as they are; a
-// browser without createImageBitmap leaves the decoding to the program. Both must draw the same frames,
-// to the pixel: a picture premultiplied, colour-converted or flipped on the way would show here.
+// The page decodes the pictures itself and the game uploads them as they are; a browser without
+// createImageBitmap leaves the decoding to the program. Both must draw the same frames, to the pixel: a
+// picture premultiplied, colour-converted or flipped on the way would show here.
 test('the pictures the browser decoded draw the frames the program\'s own decoding draws', async () => {
   const cases = [
-    { what: 'the title with the 2x art', frames: 91, deviceScaleFactor: 3 },
-    { what: 'a climb', frames: 600, deviceScaleFactor: 1 },
+    { what: 'the title with the 2x art', frames: 91, deviceScaleFactor: 3, fromPage: /\/bg(@2x)?\.png$/ },
+    { what: 'a climb', frames: 600, deviceScaleFactor: 1, fromPage: /\/bg(@2x)?\.png$/ },
   ];
-  for (const { what, frames: frameCount, deviceScaleFactor } of cases) {
+  for (const { what, frames: frameCount, deviceScaleFactor, fromPage } of cases) {
     const shots = [];
     const labels = [];  // where each run drew text, in design units
     for (const browserDecodes of [true, false]) {
@@ -169,7 +171,7 @@ test('the pictures the browser decoded draw the frames the program\'s own decodi
         const { page, errors } = await openPhone(context, `${served.url}?seed=7&input=test-scripts/world_tilt.txt&frames=${frameCount}`);
         await waitFor(page, `the end of the scripted run (${what})`, 'window.bop42 && window.bop42.done === true', 120000);
         const taken = await page.evaluate(() => Module.sprigAssets.taken);
-        if (browserDecodes) assert.ok(taken.some((p) => /\/bg(@2x)?\.png$/.test(p)), `the title's background came from the browser (${taken})`);
+        if (browserDecodes) assert.ok(taken.some((p) => fromPage.test(p)), `${what}: nothing matching ${fromPage} came from the browser (${taken})`);
         else assert.deepEqual(taken, []);
         shots.push(await page.locator('canvas').screenshot());
         for (const node of nodes((await dump(page)).tree)) if (node.type === 'Label' && node.visible) labels.push(node.screenBox);
@@ -191,6 +193,46 @@ test('the pictures the browser decoded draw the frames the program\'s own decodi
     } finally {
       await context.close();
     }
+  }
+});
+
+// The atlases that arrive after the title are opened by the page (the browser's AES-GCM and inflating,
+// off the main thread) once the game has handed it the key, and the game takes them instead of opening
+// the files in a frame. The page must give the pixels the file holds, and nothing for a damaged file,
+// which the game then opens itself and names.
+test('the page opens the later atlases to the pixels they hold and the game takes them', async () => {
+  const context = await phoneContext(browser);
+  try {
+    const { page, errors } = await openPhone(context, served.url);
+    await waitForScene(page, 'GameStartLayer');
+    await waitFor(page, 'the title taking the game objects atlas',
+      "Module.sprigAssets.taken.some((p) => p.endsWith('/GameObject.pvr.ccz'))", 30000);
+    const file = '/Resources/image/JumpGame/SettleLayer.pvr.ccz';
+    const opened = await page.evaluate(async (file) => {
+      const assets = Module.sprigAssets;
+      const sealed = Module.FS.readFile(file);
+      const open = async (name, bytes) => {
+        await assets.openAtlas(name, bytes);
+        const p = assets.pictures[name];
+        delete assets.pictures[name];
+        if (!p) return null;
+        const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', p.pixels));
+        return { width: p.width, height: p.height, digest: Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('') };
+      };
+      const damaged = sealed.slice();
+      damaged[damaged.length - 100] ^= 1;
+      const header = sealed.slice();
+      header[8] ^= 1;  // the width: authenticated with the pixels
+      return { sealed: Array.from(sealed), whole: await open('probe', sealed), damaged: await open('probe-damaged', damaged),
+               header: await open('probe-header', header) };
+    }, file);
+    const own = unsealAtlas(Buffer.from(opened.sealed));
+    assert.deepEqual(opened.whole, { width: own.width, height: own.height, digest: createHash('sha256').update(own.pixels).digest('hex') });
+    assert.equal(opened.damaged, null);
+    assert.equal(opened.header, null);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
   }
 });
 

@@ -20,7 +20,8 @@ mergeInto(LibraryManager.library, {
 
   // Hands the decoded picture of `path` over, once: written (with `upload`) into the WebGL texture bound
   // to TEXTURE_2D as the file's own RGBA (decoded without premultiplying or converting colours, which an
-  // ImageBitmap upload keeps), then let go. 1 when it was written.
+  // ImageBitmap upload keeps; an atlas the page opened is its RGBA rows as they are), then let go. 1
+  // when it was written.
   sprig_web_picture_take__deps: ['$GL'],
   sprig_web_picture_take: function(path, upload) {
     var assets = Module['sprigAssets'];
@@ -29,11 +30,21 @@ mergeInto(LibraryManager.library, {
     if (!bitmap) return 0;
     assets.forgetPicture(name);
     var written = 0;
-    if (upload) {
+    if (upload && bitmap.pixels) {  // RGBA rows: whole words, whatever the unpack alignment
+      GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, bitmap.width, bitmap.height, 0, GLctx.RGBA, GLctx.UNSIGNED_BYTE, bitmap.pixels);
+      written = 1;
+    } else if (upload) {
       GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, bitmap);
       written = 1;
     }
     if (bitmap.close) bitmap.close();
     return written;
+  },
+
+  // The atlas key (four parts, each big-endian, as AtlasKey has it), handed over as the program opens
+  // its first atlas, so the page can open the atlases of the groups that arrive later (boot.js).
+  sprig_web_atlas_key: function(part0, part1, part2, part3) {
+    var assets = Module['sprigAssets'];
+    if (assets && assets.useAtlasKey) assets.useAtlasKey([part0, part1, part2, part3]);
   },
 });
