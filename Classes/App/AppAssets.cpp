@@ -30,6 +30,12 @@ void loadOne(int index) {
     else sprig::TextureCache::getInstance().addImage(kPlayPictures[index - 2]);
 }
 
+bool isLoaded(int index) {
+    if (index == 0) return GameAtlases::gameObjectLoaded();
+    if (index == 1) return GameAtlases::settleLayerLoaded();
+    return sprig::TextureCache::getInstance().getTextureForKey(kPlayPictures[index - 2]) != nullptr;
+}
+
 }  // namespace
 
 namespace AppAssets {
@@ -53,13 +59,18 @@ bool loadPlay() {
     return loaded(before);
 }
 
-int playFileCount() { return kPlayFileCount; }
+bool playFilesLoaded() {
+    for (int i = 0; i < kPlayFileCount; ++i)
+        if (!isLoaded(i)) return false;
+    return true;
+}
 
-bool loadPlayFile(int index) {
-    if (index < 0 || index >= kPlayFileCount) return false;
-    const std::size_t before = sprig::Director::getInstance()->getResourceErrors().size();
-    loadOne(index);
-    return loaded(before);
+bool loadNextPlayFile(int& next) {
+    if (next < 0) next = 0;
+    while (next < kPlayFileCount && isLoaded(next)) ++next;
+    if (next >= kPlayFileCount) return false;
+    loadOne(next++);
+    return true;
 }
 
 }  // namespace AppAssets

@@ -20,11 +20,13 @@ float playArrival();
 // damaged. Calling it again costs little: the caches keep what they hold.
 bool loadPlay();
 
-// The same files one at a time, so that the title can spread their loading over its frames (each takes
-// a browser milliseconds to open and upload, tens at a phone's density; all at once held up a frame by
-// a hundred). loadPlayFile(i), for i below playFileCount(), loads the i-th as loadPlay() does: false
-// when it is missing or damaged.
-int playFileCount();
-bool loadPlayFile(int index);
+// Whether every one of them is loaded.
+bool playFilesLoaded();
+
+// The same files one at a time, so that a screen can spread their loading over its frames (each takes
+// a browser a few milliseconds to upload, more to open; all at once held up one frame by up to a
+// hundred). Loads the first of them from the `next`-th on that is not loaded yet, and moves `next` past
+// it, so that a file that fails is not tried again with the same cursor: false when none was left.
+bool loadNextPlayFile(int& next);
 
 }  // namespace AppAssets

@@ -21,8 +21,7 @@ void PlayFilesGate::open(sprig::Node* screen, std::function<void()> then) {
         return;
     }
     const float arrival = AppAssets::playArrival();
-    if (arrival >= 1) {
-        AppAssets::loadPlay();
+    if (arrival >= 1 && AppAssets::playFilesLoaded()) {
         then();
         return;
     }
@@ -31,7 +30,7 @@ void PlayFilesGate::open(sprig::Node* screen, std::function<void()> then) {
     gate->then_ = std::move(then);
     gate->show(arrival);
     screen->addChild(gate, 1000, kTag);
-    sprig::log("FILES: waiting for the game's pictures (%.0f%% here)", arrival * 100);
+    if (arrival < 1) sprig::log("FILES: waiting for the game's pictures (%.0f%% here)", arrival * 100);
 }
 
 bool PlayFilesGate::init() {
@@ -49,11 +48,15 @@ void PlayFilesGate::show(float fraction) {
 }
 
 void PlayFilesGate::update(float) {
-    const float arrival = AppAssets::playArrival();
-    show(arrival);
-    if (arrival < 1) return;
-    sprig::log("FILES: the game's pictures are here");
-    AppAssets::loadPlay();
+    if (!here_) {
+        const float arrival = AppAssets::playArrival();
+        show(arrival);
+        if (arrival < 1) return;
+        here_ = true;
+        sprig::log("FILES: the game's pictures are here");
+    }
+    // What the title has not loaded yet, one file a frame under the full bar.
+    if (AppAssets::loadNextPlayFile(next_)) return;
     // The move may replace the screen this bar is on: keep the callback, leave, then call it.
     std::function<void()> then = std::move(then_);
     unscheduleUpdate();

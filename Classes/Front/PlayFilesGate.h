@@ -1,8 +1,9 @@
 #pragma once
 // The title and the settings screen open the tutorial, the game and the exit menu only once the files
-// those draw from are here (a browser brings them in while the player looks at the title). Until then
-// the screen stays, with a small progress bar in its sky that fills as they come, and the move
-// happens in the frame the last one arrives, as if the player had waited a moment on the title.
+// those draw from are here and loaded (a browser brings them in while the player looks at the title,
+// which loads them as they come: PlayFilesPreload). Until then the screen stays, with a small progress
+// bar in its sky that fills as they come; the files the title has not loaded yet are then loaded one a
+// frame, and the move happens in the frame after the last, as if the player had waited a moment.
 #include <functional>
 
 #include "engine/scene/Node.h"
@@ -16,8 +17,9 @@ public:
     // The tag of the waiting bar on its screen.
     static constexpr int kTag = 105;
 
-    // Runs `then` at once when the files are here (always, on the desktop); else adds the bar to
-    // `screen` and runs `then` from it once they are. Asked again while it waits, the newest `then` wins.
+    // Runs `then` at once when the files are here and loaded (always, on the desktop, which loads them
+    // at its start); else adds the bar to `screen` and runs `then` from it once they are. Asked again
+    // while it waits, the newest `then` wins.
     static void open(sprig::Node* screen, std::function<void()> then);
 
     bool init() override;
@@ -30,4 +32,6 @@ private:
 
     std::function<void()> then_;
     sprig::LayerColor* fill_ = nullptr;
+    bool here_ = false;  // every file has arrived
+    int next_ = 0;       // AppAssets' cursor over the files to load
 };

@@ -4,7 +4,7 @@
 // start sign, they held that frame up by tens of milliseconds in a browser (a hundred at a phone's
 // density: two atlases opened, three backgrounds uploaded), and the fade to the game began late; one a
 // frame, on a title that has stopped moving, the player sees nothing of it. A shot that comes sooner
-// finds the rest loaded on its way out (PlayFilesGate), as before. Where the files are on disk they
+// has the rest loaded on its way out, one a frame too (PlayFilesGate). Where the files are on disk they
 // were loaded with the title's, and each step only finds them in the caches.
 class PlayFilesPreload {
 public:
@@ -16,5 +16,6 @@ public:
 
 private:
     float wait_;
-    int next_ = 0;  // the next of AppAssets' play files; one that fails is not tried again here
+    bool done_ = false;
+    int next_ = 0;  // AppAssets' cursor over the play files
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "App/AppAssets.h"
 #include "App/AppCommon.h"
 #include "BuildSettings.h"
 #include "Game/Utils/GameGlobal.h"
@@ -71,6 +72,7 @@ inline void loadGameResources() {
     frames.addSpriteFramesWithFile("JumpGame/GameObject.plist", "JumpGame/GameObject.pvr.ccz");
     frames.addSpriteFramesWithFile("JumpGame/SettleLayer.plist", "JumpGame/SettleLayer.pvr.ccz");
     frames.addSpriteFramesWithFile("JumpGame/GameUI.plist", "JumpGame/GameUI.pvr.ccz");
+    AppAssets::loadPlay();  // the pictures too, as the desktop's start loads them
 }
 
 // The record's back-pointers outlive the scenes of earlier tests; screens built alone must not see them.

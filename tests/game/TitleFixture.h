@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "App/AppAssets.h"
 #include "App/AppCommon.h"
 #include "App/AppLocalStrings.h"
 #include "BuildSettings.h"
@@ -36,6 +37,7 @@ protected:
         const char* resources = std::getenv("BOP42_RESOURCES");
         sprig::FileUtils::getInstance().setAssetRoot(resources ? resources : BOP42_SOURCE_RESOURCES);
         AppCommon::resetResPath(AppCommonResPathDefault);
+        AppAssets::loadPlay();  // as the desktop's start does: a move from the title never waits there
 
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /

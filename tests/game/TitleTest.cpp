@@ -16,6 +16,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 
 namespace {
 
@@ -31,6 +33,19 @@ protected:
     // Lets the glyphs fall, the fade finish, and a mouth shot end.
     void settle() { step(45); }
 };
+
+// How many of the other screens' files are open (in the texture cache), after a start with none.
+int playFilesOpened() {
+    int n = 0;
+    for (const char* file : {"JumpGame/GameObject.pvr.ccz", "JumpGame/SettleLayer.pvr.ccz", "JumpGame/bg0.png",
+                             "JumpGame/bg1.png", "JumpGame/bg2.png", "JumpGame/accelerateTip.png", "JumpGame/arrowKeyTip.png"})
+        n += sprig::TextureCache::getInstance().getTextureForKey(file) != nullptr;
+    return n;
+}
+void forgetEveryFile() {
+    sprig::SpriteFrameCache::getInstance().removeSpriteFrames();
+    sprig::TextureCache::getInstance().removeAllTextures();
+}
 
 TEST_F(TitleTest, OpeningPreloadsEverySoundAndPlaysTheTitleMusicByTheStoredSwitches) {
     struct Case {
@@ -86,6 +101,7 @@ TEST_F(TitleTest, GlyphsFollowTheUserLanguageAndFallIntoPlace) {
 // A browser draws the title before the other screens' atlases have arrived, so every picture on it comes
 // from the title's own atlas and pictures.
 TEST_F(TitleTest, EveryPictureOfTheTitleIsInTheTitlesOwnFiles) {
+    forgetEveryFile();
     bop42test::LogCapture log;
     openTitle();
     settle();
@@ -225,36 +241,6 @@ TEST_F(TitleTest, TheBackKeyOpensOneExitMenuAndASecondClosesIt) {
 
 // A browser brings the other screens' files in while the title is shown: each move the title offers
 // waits for them with a bar that fills as they come, and happens in the frame they are all here.
-// A browser brings the other screens' files in while the title shows; opening them all in the frame the
-// shot reaches the start sign held that frame up. The title opens them itself, one a frame, once they
-// are here and its glyphs have landed (so the glyphs' fall never stutters).
-TEST_F(TitleTest, TheOtherScreensFilesOpenOneAFrameOnceHereAndTheGlyphsHaveLanded) {
-    sprig::SpriteFrameCache::getInstance().removeSpriteFrames();
-    sprig::TextureCache::getInstance().removeAllTextures();
-    const auto opened = [] {
-        int n = 0;
-        for (const char* file : {"JumpGame/GameObject.pvr.ccz", "JumpGame/SettleLayer.pvr.ccz", "JumpGame/bg0.png",
-                                 "JumpGame/bg1.png", "JumpGame/bg2.png", "JumpGame/accelerateTip.png",
-                                 "JumpGame/arrowKeyTip.png"})
-            n += sprig::TextureCache::getInstance().getTextureForKey(file) != nullptr;
-        return n;
-    };
-    bop42test::platform().setAssetArrival(0.5f);
-    openTitle();
-    step(60);  // a second: the glyphs are still falling
-    EXPECT_EQ(opened(), 0);
-    bop42test::platform().setAssetArrival(1);
-    step(30);
-    EXPECT_EQ(opened(), 0) << "opened while the glyphs fell";
-    for (int frame = 0, before = 0; frame < 60 && opened() < 7; ++frame) {
-        step(1);
-        EXPECT_LE(opened() - before, 1) << "two files in one frame";
-        before = opened();
-    }
-    EXPECT_EQ(opened(), 7);
-    EXPECT_NE(sprig::SpriteFrameCache::getInstance().getSpriteFrameByName("bird0.png"), nullptr);
-}
-
 TEST_F(TitleTest, EveryMoveWaitsVisiblyForFilesStillOnTheirWay) {
     enum class Move { Start, Settings, BackKey };
     struct Case {
@@ -302,6 +288,49 @@ TEST_F(TitleTest, EveryMoveWaitsVisiblyForFilesStillOnTheirWay) {
         EXPECT_TRUE(made(c.move, title)) << "did not move once the files were here";
         title->release();
     }
+}
+
+// A browser brings the other screens' files in while the title shows; opening them all in the frame the
+// shot reaches the start sign held that frame up. The title opens them itself, one a frame, once they
+// are here and its glyphs have landed (so the glyphs' fall never stutters).
+TEST_F(TitleTest, TheOtherScreensFilesOpenOneAFrameOnceHereAndTheGlyphsHaveLanded) {
+    forgetEveryFile();
+    bop42test::platform().setAssetArrival(0.5f);
+    openTitle();
+    step(60);  // a second: the glyphs are still falling
+    EXPECT_EQ(playFilesOpened(), 0);
+    bop42test::platform().setAssetArrival(1);
+    step(30);
+    EXPECT_EQ(playFilesOpened(), 0) << "opened while the glyphs fell";
+    for (int frame = 0, before = 0; frame < 60 && playFilesOpened() < 7; ++frame) {
+        step(1);
+        EXPECT_LE(playFilesOpened() - before, 1) << "two files in one frame";
+        before = playFilesOpened();
+    }
+    EXPECT_EQ(playFilesOpened(), 7);
+    EXPECT_NE(sprig::SpriteFrameCache::getInstance().getSpriteFrameByName("bird0.png"), nullptr);
+}
+
+// A shot at the start sign before the title has opened them: the bar stays up while the rest are
+// opened, one a frame, and the move comes in the frame after the last.
+TEST_F(TitleTest, AStartBeforeTheFilesAreOpenOpensTheRestOneAFrameThenMoves) {
+    forgetEveryFile();
+    GameStartLayer* title = openTitle();
+    title->retain();
+    audio().clear();
+    title->startGame(nullptr);
+    EXPECT_NE(title->getChildByTag(PlayFilesGate::kTag), nullptr) << "no bar while the files are opened";
+    int frames = 0;
+    for (int before = 0; frames < 20 && audio().count("playEffect", "start_game.wav") == 0; ++frames) {
+        step(1);
+        EXPECT_LE(playFilesOpened() - before, 1) << "two files in one frame";
+        before = playFilesOpened();
+    }
+    EXPECT_EQ(playFilesOpened(), 7);
+    EXPECT_EQ(frames, 8);  // seven files, then the move
+    step(45);
+    EXPECT_NE(runningLayer<HelpLayer1>(), nullptr);
+    title->release();
 }
 
 }  // namespace

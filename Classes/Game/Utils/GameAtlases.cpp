@@ -3,8 +3,18 @@
 #include "BuildSettings.h"
 #include "engine/assets/AtlasContainer.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 
 namespace GameAtlases {
+namespace {
+
+constexpr const char* kGameObjectTexture = "JumpGame/GameObject.pvr.ccz";
+constexpr const char* kSettleLayerTexture = "JumpGame/SettleLayer.pvr.ccz";
+
+// An atlas's frames are added in the call that caches its texture, so the texture tells.
+bool cached(const char* texture) { return sprig::TextureCache::getInstance().getTextureForKey(texture) != nullptr; }
+
+}  // namespace
 
 void giveKeyToEngine() {
     sprig::AtlasKeyring::setKeyPart(0, BOP42_ATLAS_KEY0);
@@ -15,15 +25,17 @@ void giveKeyToEngine() {
 
 void loadGameObject() {
     giveKeyToEngine();
-    sprig::SpriteFrameCache::getInstance().addSpriteFramesWithFile("JumpGame/GameObject.plist",
-                                                                   "JumpGame/GameObject.pvr.ccz");
+    sprig::SpriteFrameCache::getInstance().addSpriteFramesWithFile("JumpGame/GameObject.plist", kGameObjectTexture);
 }
+
+bool gameObjectLoaded() { return cached(kGameObjectTexture); }
 
 void loadSettleLayer() {
     giveKeyToEngine();
-    sprig::SpriteFrameCache::getInstance().addSpriteFramesWithFile("JumpGame/SettleLayer.plist",
-                                                                   "JumpGame/SettleLayer.pvr.ccz");
+    sprig::SpriteFrameCache::getInstance().addSpriteFramesWithFile("JumpGame/SettleLayer.plist", kSettleLayerTexture);
 }
+
+bool settleLayerLoaded() { return cached(kSettleLayerTexture); }
 
 void loadGameUI() {
     giveKeyToEngine();

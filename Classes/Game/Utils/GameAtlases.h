@@ -12,4 +12,8 @@ void loadGameObject();
 void loadSettleLayer();
 void loadGameUI();
 
+// Whether the atlas's texture and frames are loaded already.
+bool gameObjectLoaded();
+bool settleLayerLoaded();
+
 }  // namespace GameAtlases
