@@ -230,18 +230,61 @@
       var sealed = new Uint8Array(size + 16);  // the browser's AES-GCM takes the tag after the ciphertext
       sealed.set(file.subarray(48));
       sealed.set(file.subarray(32, 48), size);
-      var header = file.slice(0, 20), nonce = file.slice(20, 32);
+      var job = { header: file.slice(0, 20), nonce: file.slice(20, 32), sealed: sealed };
       Assets.opening[path] = true;
       return Assets.atlasKey.then(function (key) {
-        return crypto.subtle.decrypt({ name: 'AES-GCM', iv: nonce, additionalData: header, tagLength: 128 }, key, sealed);
-      }).then(function (zlibbed) {
-        return new Response(new Blob([zlibbed]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer();
+        job.key = key;
+        return Assets.inOpener(job);
       }).then(function (pixels) {
         // The game may have opened it itself meanwhile (it asked before this was done).
-        if (Assets.opening[path] && pixels.byteLength === width * height * 4) {
+        if (pixels && Assets.opening[path] && pixels.byteLength === width * height * 4) {
           Assets.pictures[path] = { width: width, height: height, pixels: new Uint8Array(pixels) };
         }
       }).catch(function () {}).then(function () { delete Assets.opening[path]; });
+    },
+    // The opening runs in a worker of its own: the browser inflates a stream on the thread that reads
+    // it, and on the page's own it held the title still for tens of milliseconds at a phone's density.
+    // Its answer is the pixels, or null for a file it could not open.
+    opener: null,     // the worker, or false where one cannot be started
+    openerJobs: {},   // job id -> the function its answer goes to
+    openerJobCount: 0,
+    inOpener: function (job) {
+      if (Assets.opener === null) {
+        try {
+          var source = '(' + function () {
+            self.onmessage = function (e) {
+              var job = e.data;
+              crypto.subtle.decrypt({ name: 'AES-GCM', iv: job.nonce, additionalData: job.header, tagLength: 128 }, job.key, job.sealed)
+                .then(function (zlibbed) {
+                  return new Response(new Blob([zlibbed]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer();
+                })
+                .then(function (pixels) { self.postMessage({ id: job.id, pixels: pixels }, [pixels]); },
+                      function () { self.postMessage({ id: job.id, pixels: null }); });
+            };
+          } + ')();';
+          Assets.opener = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+          Assets.opener.onmessage = function (e) {
+            var answer = Assets.openerJobs[e.data.id];
+            delete Assets.openerJobs[e.data.id];
+            if (answer) answer(e.data.pixels);
+          };
+          Assets.opener.onerror = function () {
+            Assets.opener.terminate();
+            Assets.opener = false;
+            var waiting = Assets.openerJobs;
+            Assets.openerJobs = {};
+            Object.keys(waiting).forEach(function (id) { waiting[id](null); });
+          };
+        } catch (e) {
+          Assets.opener = false;
+        }
+      }
+      if (!Assets.opener) return Promise.resolve(null);
+      return new Promise(function (answer) {
+        job.id = ++Assets.openerJobCount;
+        Assets.openerJobs[job.id] = answer;
+        Assets.opener.postMessage(job, [job.sealed.buffer]);
+      });
     },
     picture: function (path) {
       if (!Assets.pictures[path]) delete Assets.opening[path];  // asked too soon: the program opens it
