@@ -161,11 +161,10 @@
   // groups after the title (openAtlas, below); the game's web backend uploads those pictures as they are
   // instead of decoding the files itself (sprig_web_assets.js). A group counts as arrived once its
   // pictures are decoded or have failed; a picture the browser could not decode is decoded by the
-  // program, which names a damaged file. The title takes the later groups'
-  // pictures one a frame once they are here and its glyphs have landed, so they are not held decoded
-  // for long (the play backgrounds alone are tens of megabytes of a phone's memory at its density);
-  // decoded by the program instead, they held up the frame of the tap that left the title by tens of
-  // milliseconds.
+  // program, which names a damaged file. The title takes the later groups' pictures one a frame once
+  // they are here and its glyphs have landed, so they are not held decoded for long (the play
+  // backgrounds alone are tens of megabytes of a phone's memory at its density); decoded by the program
+  // instead, they held up the frame of the tap that left the title by tens of milliseconds.
   var Assets = {
     groups: [],
     byPath: {},       // path -> group
