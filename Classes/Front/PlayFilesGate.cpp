@@ -29,6 +29,8 @@ void PlayFilesGate::open(sprig::Node* screen, std::function<void()> then) {
     if (!gate) return;
     gate->then_ = std::move(then);
     gate->show(arrival);
+    // With every file here only their opening is left, a few frames: a bar would flash up full and go.
+    gate->setVisible(arrival < 1);
     screen->addChild(gate, 1000, kTag);
     if (arrival < 1) sprig::log("FILES: waiting for the game's pictures (%.0f%% here)", arrival * 100);
 }

@@ -3,7 +3,8 @@
 // those draw from are here and loaded (a browser brings them in while the player looks at the title,
 // which loads them as they come: PlayFilesPreload). Until then the screen stays, with a small progress
 // bar in its sky that fills as they come; the files the title has not loaded yet are then loaded one a
-// frame, and the move happens in the frame after the last, as if the player had waited a moment.
+// frame (with no bar when they were all here already), and the move happens in the frame after the
+// last, as if the player had waited a moment.
 #include <functional>
 
 #include "engine/scene/Node.h"

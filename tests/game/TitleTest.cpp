@@ -311,15 +311,17 @@ TEST_F(TitleTest, TheOtherScreensFilesOpenOneAFrameOnceHereAndTheGlyphsHaveLande
     EXPECT_NE(sprig::SpriteFrameCache::getInstance().getSpriteFrameByName("bird0.png"), nullptr);
 }
 
-// A shot at the start sign before the title has opened them: the bar stays up while the rest are
-// opened, one a frame, and the move comes in the frame after the last.
+// A shot at the start sign before the title has opened them, all here: the rest are opened one a frame
+// (no bar for so short a wait), and the move comes in the frame after the last.
 TEST_F(TitleTest, AStartBeforeTheFilesAreOpenOpensTheRestOneAFrameThenMoves) {
     forgetEveryFile();
     GameStartLayer* title = openTitle();
     title->retain();
     audio().clear();
     title->startGame(nullptr);
-    EXPECT_NE(title->getChildByTag(PlayFilesGate::kTag), nullptr) << "no bar while the files are opened";
+    sprig::Node* gate = title->getChildByTag(PlayFilesGate::kTag);
+    ASSERT_NE(gate, nullptr) << "the move did not wait for the files to be opened";
+    EXPECT_FALSE(gate->isVisible()) << "a bar flashes up full for a few frames";
     int frames = 0;
     for (int before = 0; frames < 20 && audio().count("playEffect", "start_game.wav") == 0; ++frames) {
         step(1);
