@@ -55,9 +55,9 @@ void PlayFilesGate::update(float) {
         show(arrival);
         if (arrival < 1) return;
         here_ = true;
-        sprig::log("FILES: the game's pictures are here");
+        if (isVisible()) sprig::log("FILES: the game's pictures are here");  // the end of a wait it named
     }
-    // What the title has not loaded yet, one file a frame under the full bar.
+    // What the title has not loaded yet, one file a frame (under the full bar, if it shows).
     if (AppAssets::loadNextPlayFile(next_)) return;
     // The move may replace the screen this bar is on: keep the callback, leave, then call it.
     std::function<void()> then = std::move(then_);
