@@ -100,8 +100,8 @@ public:
     // it cannot; the caller then makes a new texture.
     virtual bool updateTexture(TextureId id, const Image& image) { (void)id; (void)image; return false; }
     // A picture or atlas file the platform opened on its own (a browser decodes the pictures off its
-    // main thread as they arrive, and the later atlases once it has their key), uploaded as a texture: its id, and its size in
-    // pixels in `width` and `height`. 0 when the platform holds no such picture ready (none decoded,
+    // main thread as they arrive, and the later atlases once it has their key), uploaded as a texture:
+    // its id, and its size in pixels in `width` and `height`. 0 when the platform holds no such picture ready (none decoded,
     // not done yet, its decoding failed, or too large to upload): the engine then decodes the file's
     // bytes itself, which names a damaged file as everywhere. Each decoded picture is handed out once.
     virtual TextureId createTextureFromFile(const std::string& fullPath, int& width, int& height) {

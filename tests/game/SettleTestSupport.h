@@ -69,10 +69,8 @@ inline void loadGameResources() {
     sprig::AtlasKeyring::setKeyPart(2, BOP42_ATLAS_KEY2);
     sprig::AtlasKeyring::setKeyPart(3, BOP42_ATLAS_KEY3);
     auto& frames = sprig::SpriteFrameCache::getInstance();
-    frames.addSpriteFramesWithFile("JumpGame/GameObject.plist", "JumpGame/GameObject.pvr.ccz");
-    frames.addSpriteFramesWithFile("JumpGame/SettleLayer.plist", "JumpGame/SettleLayer.pvr.ccz");
     frames.addSpriteFramesWithFile("JumpGame/GameUI.plist", "JumpGame/GameUI.pvr.ccz");
-    AppAssets::loadPlay();  // the pictures too, as the desktop's start loads them
+    AppAssets::loadPlay();  // the other atlases and the pictures, as the desktop's start loads them
 }
 
 // The record's back-pointers outlive the scenes of earlier tests; screens built alone must not see them.

@@ -16,8 +16,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 
 namespace {
 

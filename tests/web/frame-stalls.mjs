@@ -9,7 +9,7 @@
 //   ./scripts/web.sh build && (cd tests/web && npm ci && node frame-stalls.mjs)
 //   BOP42_WEB_DIR=DIR node frame-stalls.mjs      # another build's folder
 import { launchBrowser } from './browser.mjs';
-import { frames, holdTilt, openPhone, PAGE_DUMP, phoneContext, touch, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
+import { frames, holdTilt, openPhone, PAGE_DUMP, phoneContext, playThroughTheTutorial, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
 import { startServer } from './server.mjs';
 
 const LONG_MS = 8;  // half a 60 Hz frame: on a phone slower than this machine, such a frame is a dropped one
@@ -34,17 +34,8 @@ async function visit(density, titleFrames) {
   const settle = async (n = 60) => waitForFrames(page, (await frames(page)) + n);
   await waitForScene(page, 'GameStartLayer', 60000);
   await settle(titleFrames);
-  await on('title: the tap on Start');
-  await touch(page, 210, 920);
-  await waitForScene(page, 'HelpLayer1', 30000); await on('tutorial'); await settle();
-  await holdTilt(page, -0.8);
-  await waitForScene(page, 'HelpLayer2', 30000);
-  await holdTilt(page, 0); await settle();
-  await touch(page, 320, 780);
-  await waitForScene(page, 'HelpLayer3', 30000); await settle();
-  await on('tutorial: into the game');
-  await touch(page, 540, 100);
-  await waitForScene(page, 'GameMainLayer', 30000); await on('climb');
+  const screens = { start: 'title: the tap on Start', tutorial: 'tutorial', 'into the game': 'tutorial: into the game', climb: 'climb' };
+  await playThroughTheTutorial(page, (step) => on(screens[step]));
   await holdTilt(page, 0.6);
   await waitFor(page, 'the settlement', `(() => { const d = ${PAGE_DUMP}; return !!d && JSON.stringify(d.tree).includes('"GameSettleLayer"'); })()`, 120000);
   await on('settlement'); await settle(120);

@@ -161,6 +161,24 @@ export async function holdTilt(page, ax) {
   );
 }
 
+// From the title into a climb as a first-time player goes: the mouth shot at the start sign, then the
+// tutorial's three pages (tilted left, a tap on the monster, the wings), each looked at for a second.
+// `at(step)` hears each step as it comes: 'start', 'tutorial', 'into the game', 'climb'.
+export async function playThroughTheTutorial(page, at = async () => {}) {
+  const settle = async () => waitForFrames(page, (await frames(page)) + 60);
+  await at('start');
+  await touch(page, 210, 920);
+  await waitForScene(page, 'HelpLayer1', 30000); await at('tutorial'); await settle();
+  await holdTilt(page, -0.8);
+  await waitForScene(page, 'HelpLayer2', 30000);
+  await holdTilt(page, 0); await settle();
+  await touch(page, 320, 780);
+  await waitForScene(page, 'HelpLayer3', 30000); await settle();
+  await at('into the game');
+  await touch(page, 540, 100);
+  await waitForScene(page, 'GameMainLayer', 30000); await at('climb');
+}
+
 // Hides or shows the page as a phone does when the player switches apps.
 export async function setHidden(page, hidden) {
   await page.evaluate((hidden) => {

@@ -16,7 +16,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { launchBrowser } from './browser.mjs';
-import { frames, holdTilt, nativeRun, openPhone, phoneContext, repoRoot, TITLE_DRAWN, touch, unsealAtlas, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
+import { frames, holdTilt, nativeRun, openPhone, phoneContext, playThroughTheTutorial, repoRoot, TITLE_DRAWN, unsealAtlas, waitFor, waitForFrames, waitForScene, webDir } from './game.mjs';
 import { startServer } from './server.mjs';
 
 const [W, H] = [390, 844];
@@ -151,15 +151,7 @@ async function climbingWork() {
   const { page } = await openPhone(context, game.url);
   const settle = async (n = 60) => waitForFrames(page, (await frames(page)) + n);
   await waitForScene(page, 'GameStartLayer'); await settle();
-  await touch(page, 210, 920);
-  await waitForScene(page, 'HelpLayer1', 30000); await settle();
-  await holdTilt(page, -0.8);
-  await waitForScene(page, 'HelpLayer2', 30000);
-  await holdTilt(page, 0); await settle();
-  await touch(page, 320, 780);
-  await waitForScene(page, 'HelpLayer3', 30000); await settle();
-  await touch(page, 540, 100);
-  await waitForScene(page, 'GameMainLayer', 30000); await settle(60);
+  await playThroughTheTutorial(page); await settle(60);
   await holdTilt(page, 0.05);
   isolatedPages.push(await page.evaluate(() => window.crossOriginIsolated));
   const work = await page.evaluate(() => new Promise((resolve) => {
