@@ -1,6 +1,7 @@
 #include "Front/PlayFilesPreload.h"
 
 #include "App/AppAssets.h"
+#include "engine/storage/KeyValueStore.h"
 
 void PlayFilesPreload::step(float dt) {
     if (done_) return;
@@ -10,5 +11,9 @@ void PlayFilesPreload::step(float dt) {
     }
     // Only once all have arrived: a file taken before its group is here would read as missing.
     if (next_ == 0 && AppAssets::playArrival() < 1) return;
-    done_ = !AppAssets::loadNextPlayFile(next_);
+    if (AppAssets::loadNextPlayFile(next_)) return;
+    // Then, in a frame of its own, the store: at a first start the title only reads it, which makes no
+    // file, and the first screen to write (the tutorial's last tap) would make it in the frame of that tap.
+    sprig::KeyValueStore::getInstance().isWritable();
+    done_ = true;
 }

@@ -5,7 +5,8 @@
 // density: two atlases opened, three backgrounds uploaded), and the fade to the game began late; one a
 // frame, on a title that has stopped moving, the player sees nothing of it. A shot that comes sooner
 // has the rest loaded on its way out, one a frame too (PlayFilesGate). Where the files are on disk they
-// were loaded with the title's, and each step only finds them in the caches.
+// were loaded with the title's, and each step only finds them in the caches. After the files, in a
+// frame of its own, it opens the store, which a first start has only read so far.
 class PlayFilesPreload {
 public:
     // Starts loading `waitSeconds` of the title's time after the first step.

@@ -668,16 +668,35 @@ void KeyValueStore::runFromMemory(const std::string& reason, bool copyCurrent) {
     }
 }
 
-void KeyValueStore::ensureOpen() {
-    if (db_) return;
+void KeyValueStore::nameFile() {
     if (file_.empty()) {
         file_ = instanceFile().empty() ? FileUtils::getInstance().getWritablePath() + "store.sqlite" : instanceFile();
     }
+}
+
+void KeyValueStore::ensureOpen() {
+    if (db_) return;
+    nameFile();
     open(file_);
 }
 
+// A store whose file is not there (a first start) holds nothing, and a read can say so without opening
+// it: the title's reads at a first start then make no file and wait on no disk, and a browser compiles
+// none of SQLite's code before the first frame. Only a plain absence counts: a side file left by a kill,
+// or a name that cannot be looked at, is opened as before, which reads the log or says what is wrong.
+bool KeyValueStore::nothingStoredYet() {
+    if (db_) return false;
+    nameFile();
+    if (file_ == kInMemory) return false;
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        std::error_code ec;
+        if (fs::symlink_status(file_ + suffix, ec).type() != fs::file_type::not_found) return false;
+    }
+    return true;
+}
+
 bool KeyValueStore::read(const char* key, Stored& out) {
-    if (!key) return false;
+    if (!key || nothingStoredYet()) return false;
     ensureOpen();
     if (!get_) return false;
     sqlite3_bind_text(get_, 1, key, -1, SQLITE_TRANSIENT);
@@ -869,6 +888,7 @@ void KeyValueStore::flush() {
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::allEntries() {
     std::vector<std::pair<std::string, std::string>> entries;
+    if (nothingStoredYet()) return entries;
     ensureOpen();
     if (!all_) return entries;
     while (sqlite3_step(all_) == SQLITE_ROW) {

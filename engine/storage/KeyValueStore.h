@@ -26,7 +26,8 @@ namespace sprig {
 class KeyValueStore {
 public:
     // The shared store. It opens its file on first use: the one given to setInstanceFile, else
-    // "<writable path>store.sqlite" (a run names its application's own file).
+    // "<writable path>store.sqlite" (a run names its application's own file). While that file does not
+    // exist, reads answer "nothing stored" without making it; the first write, or isWritable(), makes it.
     static KeyValueStore& getInstance();
     // Points the shared store at another file (the runner's --data-dir); it is opened on next use.
     static void setInstanceFile(const std::string& file);
@@ -105,7 +106,9 @@ private:
     std::string lookReadOnly();
     void runFromMemory(const std::string& reason, bool copyCurrent);
     bool prepareStatements();
+    void nameFile();
     void ensureOpen();
+    bool nothingStoredYet();
     bool read(const char* key, Stored& out);
     void write(const char* key, const Stored& value);
     int writeOnce(const char* key, const Stored& value);

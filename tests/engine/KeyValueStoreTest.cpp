@@ -60,6 +60,42 @@ TEST_F(KeyValueStoreTest, MissingKeysGiveTheDefault) {
     EXPECT_TRUE(storeLines().empty());
 }
 
+// A first start reads its settings before anything is saved: those reads make no file, a file another
+// copy of the game makes meanwhile is read, and the first write makes the file. A log left by a kill
+// with no main file is no plain absence: the store is opened, which replays it.
+TEST_F(KeyValueStoreTest, AStoreWithNoFileYetIsReadWithoutMakingOne) {
+    const std::string previous = KeyValueStore::getInstance().file();
+    KeyValueStore::setInstanceFile(file);
+    KeyValueStore& store = KeyValueStore::getInstance();
+
+    EXPECT_TRUE(store.getBoolForKey("ShowTipKey", true));
+    EXPECT_TRUE(store.allEntries().empty());
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_FALSE(fs::exists(file));
+
+    {
+        KeyValueStore other;
+        ASSERT_TRUE(other.open(file));
+        other.setIntegerForKey("FirstScoreKey", 90);
+    }
+    EXPECT_EQ(store.getIntegerForKey("FirstScoreKey"), 90);
+    EXPECT_TRUE(store.isOpen());
+
+    store.close();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix);
+    store.setStringForKey("FirstNameKey", "P1");
+    EXPECT_TRUE(fs::exists(file));
+    store.close();
+    fs::remove(file);
+    { std::ofstream(file + "-wal") << "not a log"; }
+    store.getBoolForKey("ShowTipKey");
+    EXPECT_TRUE(store.isOpen());
+
+    store.close();
+    KeyValueStore::setInstanceFile(previous);
+    EXPECT_TRUE(storeLines().empty());
+}
+
 // A climb checked again keeps its store in memory: nothing lands in the working folder, and the next
 // open starts empty. Any other name, a relative one too, is a file.
 TEST_F(KeyValueStoreTest, TheInMemoryStoreWritesNoFile) {

@@ -1,6 +1,7 @@
 // The title screen: what it loads and plays, the glyphs by language, the mouth shot and the sign hits,
 // and where each sign leads.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 
@@ -293,6 +295,11 @@ TEST_F(TitleTest, EveryMoveWaitsVisiblyForFilesStillOnTheirWay) {
 // are here and its glyphs have landed (so the glyphs' fall never stutters).
 TEST_F(TitleTest, TheOtherScreensFilesOpenOneAFrameOnceHereAndTheGlyphsHaveLanded) {
     forgetEveryFile();
+    // A first start, with no store file yet: the title only reads it, and the store is made in the frame
+    // after the last file rather than by the first screen that writes.
+    sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
+    store.close();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.file() + suffix);
     bop42test::platform().setAssetArrival(0.5f);
     openTitle();
     step(60);  // a second: the glyphs are still falling
@@ -307,6 +314,9 @@ TEST_F(TitleTest, TheOtherScreensFilesOpenOneAFrameOnceHereAndTheGlyphsHaveLande
     }
     EXPECT_EQ(playFilesOpened(), 7);
     EXPECT_NE(sprig::SpriteFrameCache::getInstance().getSpriteFrameByName("bird0.png"), nullptr);
+    EXPECT_FALSE(store.isOpen()) << "the store was made before the title stood still";
+    step(1);
+    EXPECT_TRUE(store.isOpen());
 }
 
 // A shot at the start sign before the title has opened them, all here: the rest are opened one a frame
