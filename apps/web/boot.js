@@ -585,6 +585,60 @@
     waiting.forEach(function (then) { then(); });
   }
 
+  // A first visit's title reads the store without SQLite (there is no file yet) and makes it while the
+  // player looks at it: the browser would compile SQLite's code in that frame, on the page's main thread,
+  // tens of milliseconds at a first visit. A throwaway copy of the module in a worker runs a store in
+  // memory first; the compiled code is the module's, shared by both copies. The copy's imports do what a
+  // store in memory needs (copying memory, a clock, writing a log line nowhere) and the rest refuse or do
+  // nothing; the answer only says whether the store worked there. Whatever goes wrong, the game compiles
+  // what it calls itself, as before.
+  var importNames = {};  // the module's import -> the runtime's name for it
+  function rehearseStore() {
+    if (!window.Worker || Module._bop42_web_rehearse_store(0)) return;
+    var entry = Object.keys(Module.asm).filter(function (k) { return Module.asm[k] === Module._bop42_web_rehearse_store; })[0];
+    if (!entry) return;
+    wasmModule.then(function (got) {
+      var source = '(' + function () {
+        self.onmessage = function (e) {
+          var module = e.data.module, names = e.data.names, memory = null;
+          var own = {
+            _emscripten_memcpy_big: function (to, from, n) { new Uint8Array(memory.buffer).copyWithin(to, from, from + n); },
+            _emscripten_get_now: function () { return performance.now(); },
+            _fd_write: function (fd, pieces, count, written) {
+              var view = new DataView(memory.buffer), sum = 0;
+              for (var i = 0; i < count; ++i) sum += view.getUint32(pieces + i * 8 + 4, true);
+              view.setUint32(written, sum, true);
+              return 0;
+            },
+          };
+          var stop = function () { throw new Error('the rehearsal stopped'); };
+          var imports = {};
+          WebAssembly.Module.imports(module).forEach(function (i) {
+            var name = names[i.module + '.' + i.name] || '';
+            (imports[i.module] = imports[i.module] || {})[i.name] = own[name] ||
+              (/^_(abort|_assert_fail|__cxa_throw)$/.test(name) ? stop :
+               /^___syscall_/.test(name) ? function () { return -52; } :   // ENOSYS
+               /^_fd_/.test(name) ? function () { return 52; } : function () { return 0; });
+          });
+          WebAssembly.instantiate(module, imports).then(function (instance) {
+            for (var k in instance.exports) if (instance.exports[k] instanceof WebAssembly.Memory) memory = instance.exports[k];
+            self.postMessage(instance.exports[e.data.entry](1) === 1);
+          }).catch(function () { self.postMessage(false); });
+        };
+      } + ')();';
+      var worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      var done = function (ok) {
+        clearTimeout(late);
+        worker.terminate();
+        bop42.marks.storeRehearsed = ok === true ? performance.now() : false;
+      };
+      var late = setTimeout(done, 10000, false);
+      worker.onmessage = function (e) { done(e.data); };
+      worker.onerror = function () { done(false); };
+      worker.postMessage({ module: got.module, names: importNames, entry: entry });
+    }).catch(function () {});
+  }
+
   function start(m) {
     frame = frameSize();
     place();
@@ -610,6 +664,7 @@
         // The rest comes in while the player looks at the title, in the build's order, from its first
         // frame on (or at once when a screen asks for a group).
         afterFirstFrame(function () {
+          rehearseStore();
           m.groups.filter(function (g) { return g.fetch === 'later'; })
             .reduce(function (before, g) { return before.then(function () { return Assets.ask(g); }); }, Promise.resolve())
             .then(function () { handOverToWorker(m.build); });
@@ -631,6 +686,9 @@
       // The module compiled above (wasmModule): a download through fetchBytes shows progress and can be
       // retried like the others.
       instantiateWasm: function (imports, success) {
+        Object.keys(imports).forEach(function (m) {
+          Object.keys(imports[m]).forEach(function (k) { importNames[m + '.' + k] = imports[m][k].name; });
+        });
         wasmModule.then(function (got) {
           return WebAssembly.instantiate(got.module, imports).then(function (instance) {
             if (got.bytes) keep('bop42.wasm', got.bytes, 'application/wasm');

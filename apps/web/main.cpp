@@ -18,6 +18,7 @@
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/runner/RunOptions.h"
 #include "engine/runner/Runner.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 
@@ -79,6 +80,20 @@ EMSCRIPTEN_KEEPALIVE double bop42_web_frames(void* run) {
     return static_cast<double>(static_cast<WebRun*>(run)->session->frames());
 }
 EMSCRIPTEN_KEEPALIVE double bop42_web_frame_ms(void* run) { return static_cast<WebRun*>(run)->frameMs; }
+// A first visit has no store file, so the title reads its settings without SQLite and the browser has
+// compiled none of SQLite's code when the title makes the store (it compiles a function on its first
+// call: tens of milliseconds of the page's main thread for SQLite). The page calls this with 1 in a
+// throwaway copy of the module in a worker, whose compiled code the game's copy shares: a store in
+// memory opened, written and read. With 0 it only answers whether the game's store is open (a later
+// visit: SQLite is compiled already, no rehearsal needed).
+EMSCRIPTEN_KEEPALIVE int bop42_web_rehearse_store(int rehearse) {
+    if (!rehearse) return sprig::KeyValueStore::getInstance().isOpen() ? 1 : 0;
+    sprig::KeyValueStore store;
+    store.open(sprig::KeyValueStore::kInMemory);
+    store.setIntegerForKey("rehearsal", 1);
+    store.batch([&store] { store.setStringForKey("rehearsal", "two"); });
+    return store.getStringForKey("rehearsal") == "two" ? 1 : 0;
+}
 // The document --dump writes: at the end of a finished run, else for the run as it stands. Freed by the caller.
 EMSCRIPTEN_KEEPALIVE char* bop42_web_dump(void* run) {
     WebRun& r = *static_cast<WebRun*>(run);

@@ -423,6 +423,8 @@ describe('a phone player', () => {
     const store = (await dump(page)).store;
     assert.ok(Number(store.FirstScoreKey) > 0, `a score on the board: ${JSON.stringify(store)}`);
     assert.equal(store.ShowTipKey, 'false');
+    // With no store file yet, a copy of the program in a worker ran a store before the game made its own.
+    assert.equal(typeof (await page.evaluate(() => window.bop42.marks.storeRehearsed)), 'number', 'the store was not rehearsed');
     assert.deepEqual(errors, []);
   });
 
@@ -433,6 +435,7 @@ describe('a phone player', () => {
     await waitForScene(page, 'GameStartLayer');
     const store = (await dump(page)).store;
     assert.equal(store.FirstNameKey, PLAYER);
+    assert.equal(await page.evaluate(() => window.bop42.marks.storeRehearsed), undefined, 'a store with a file was rehearsed');
     await touchStart(page);
     const next = await waitFor(page, 'the title to give way', `(() => {
       const scene = (${PAGE_DUMP} || {}).scene;
