@@ -235,8 +235,11 @@ void GameStartLayer::startMoveBackMouth() {
 void GameStartLayer::setCanSendMouthOutTrue() { mouthIsOut_ = false; }
 
 void GameStartLayer::update(float dt) {
+    // Once the shot has reached a sign the title is on its way out, fading: the move's own gate loads what
+    // the next screen needs, and nothing more is taken on in the frames of the fade.
+    if (targetReached_) return;
     preload_.step(dt);
-    if (targetReached_ || !mouth_) return;
+    if (!mouth_) return;
     const sprig::Rect hit = mouth_->getRealRect();
     if (hit.intersectsRect(startRect_)) {
         targetReached_ = true;

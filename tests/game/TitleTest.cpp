@@ -343,4 +343,24 @@ TEST_F(TitleTest, AStartBeforeTheFilesAreOpenOpensTheRestOneAFrameThenMoves) {
     title->release();
 }
 
+// A shot at the start sign a second in, before the title has begun to load: while it fades out, the
+// title takes nothing more on (the store is made later, by the first screen that writes).
+TEST_F(TitleTest, ATitleOnItsWayOutTakesNothingMoreOn) {
+    forgetEveryFile();
+    sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
+    store.close();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.file() + suffix);
+    GameStartLayer* title = openTitle();
+    title->retain();
+    step(60);
+    const sprig::Rect target = title->getStartRect();
+    tap(target.getMidX(), target.getMidY());
+    for (int i = 0; i < 120 && !runningLayer<HelpLayer1>(); ++i) step(1);
+    ASSERT_NE(runningLayer<HelpLayer1>(), nullptr);
+    step(60);
+    EXPECT_EQ(playFilesOpened(), 7);
+    EXPECT_FALSE(store.isOpen()) << "the title made the store as it faded out";
+    title->release();
+}
+
 }  // namespace
