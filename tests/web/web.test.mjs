@@ -252,6 +252,10 @@ test('a score put together from pictures of its digits is the picture the canvas
         const w = HEAP32[size >> 2], h = HEAP32[(size >> 2) + 1];
         const bytes = HEAPU8.slice(p, p + w * h * 4);
         _free(p); _free(t); _free(f);
+        // The program gives the clear pixels the ink (the canvas's come clear and black).
+        for (let i = 0; i < bytes.length; i += 4) {
+          if (bytes[i + 3] === 0) { bytes[i] = (ink >> 16) & 255; bytes[i + 1] = (ink >> 8) & 255; bytes[i + 2] = ink & 255; }
+        }
         return { w, h, bytes };
       };
       const scores = ['0', '7', '15', '29', '111', '589', '1216', '4073', '10987', '222222', '9081726', '1234567890'];

@@ -73,4 +73,13 @@ bool textPictureFits(int w, int h) {
     return false;
 }
 
+void inkClearPixels(Image& picture, const Color3B& ink) {
+    for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i + 3] != 0) continue;
+        picture.rgba[i] = ink.r;
+        picture.rgba[i + 1] = ink.g;
+        picture.rgba[i + 2] = ink.b;
+    }
+}
+
 }  // namespace sprig

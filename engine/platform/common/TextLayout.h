@@ -9,6 +9,8 @@
 // - A line is placed by the label's alignment: left at 0, centred at floor((box − line) / 2), right
 //   against the box's edge; vertically the same with the block of lines.
 // - No label picture is more than 8192 pixels a side ("TEXTURE: a label of WxH pixels is too large").
+// - A label picture's clear pixels carry its ink, so that filtering at a glyph's edge blends towards the
+//   ink and never darkens it.
 #include <string>
 
 #include "engine/platform/Platform.h"
@@ -43,5 +45,7 @@ int wholePixels(double pixels);
 double alignedStart(int align, double box, double content);
 // True when a label picture of w x h pixels may be drawn; otherwise logs why not.
 bool textPictureFits(int w, int h);
+// Gives every clear pixel of `picture` (alpha 0) the colour `ink`.
+void inkClearPixels(Image& picture, const Color3B& ink);
 
 }  // namespace sprig

@@ -170,13 +170,9 @@ bool SdlText::rasterize(const TextRequest& request, Image& out) {
         cairo_move_to(cr.get(), x - line.originX, top + line.baseline);
         pango_cairo_show_layout_line(cr.get(), line.line);
     }
-    // Clear pixels carry the text's colour too, so that filtering at the glyphs' edges blends towards it.
-    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
-        out.rgba[i] = request.color.r, out.rgba[i + 1] = request.color.g, out.rgba[i + 2] = request.color.b;
-        out.rgba[i + 3] = 0;
-    }
+    out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
     copyUnpremultiplied(surface.get(), out);
+    inkClearPixels(out, request.color);
     return true;
 }
 

@@ -142,6 +142,7 @@ public:
         out.width = w;
         out.height = h;
         out.rgba.assign(pixels.p, pixels.p + static_cast<std::size_t>(w) * h * 4);
+        inkClearPixels(out, request.color);
         return true;
     }
 

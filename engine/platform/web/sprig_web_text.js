@@ -85,8 +85,9 @@ mergeInto(LibraryManager.library, {
     var ascent = metrics.ascent;
     var lineHeight = ascent + metrics.descent;
     var inkR = (ink >> 16) & 255, inkG = (ink >> 8) & 255, inkB = ink & 255;
-    // Clear pixels carry the ink too, so filtering at a glyph's edge never darkens it (RGBA in memory
-    // order: a little-endian word).
+    // A clear pixel as the program inks it (TextLayout's inkClearPixels), as RGBA in memory order: a
+    // little-endian word. The digit pictures are made so; the canvas's clear pixels are inked by the
+    // program, which does it in a fraction of the time a loop here takes in a label's first frames.
     var clearInk = ((inkB << 16) | (inkG << 8) | inkR) >>> 0;
     var composed = boxW <= 0 && boxH <= 0 ? SprigDigits.compose(ctx, text, font, ink, clearInk, hAlign, ascent, lineHeight) : null;
     if (composed && !SprigDigits.fontOf(font, ink).checking && composed.w <= maxSide && lineHeight <= maxSide) {
@@ -126,11 +127,13 @@ mergeInto(LibraryManager.library, {
       y += lineHeight;
     }
     var pixels = ctx.getImageData(0, 0, w, h).data;
-    var words = new Uint32Array(pixels.buffer, pixels.byteOffset, w * h);
-    for (var k = 0; k < words.length; ++k) {
-      if (words[k] === 0) words[k] = clearInk;
+    if (composed) {
+      var words = new Uint32Array(pixels.buffer, pixels.byteOffset, w * h);
+      for (var k = 0; k < words.length; ++k) {
+        if (words[k] === 0) words[k] = clearInk;
+      }
+      SprigDigits.compared(font, ink, composed, words);
     }
-    if (composed) SprigDigits.compared(font, ink, composed, words);
     HEAPU8.set(pixels, out);
     return out;
   },
