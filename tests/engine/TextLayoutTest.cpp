@@ -87,4 +87,14 @@ TEST(TextLayout, NoLabelPictureBeyondTheLargestSide) {
     EXPECT_EQ(lines, std::vector<std::string>{"TEXTURE: a label of 8193x10 pixels is too large; not drawn"});
 }
 
+// Only a pixel with no coverage at all takes the ink; an edge pixel keeps the colour it was drawn in.
+TEST(TextLayout, OnlyClearPixelsTakeTheInk) {
+    sprig::Image picture;
+    picture.width = 3;
+    picture.height = 1;
+    picture.rgba = {0, 0, 0, 0, 200, 100, 50, 1, 10, 20, 30, 255};
+    sprig::inkClearPixels(picture, sprig::Color3B(7, 8, 9));
+    EXPECT_EQ(picture.rgba, (std::vector<std::uint8_t>{7, 8, 9, 0, 200, 100, 50, 1, 10, 20, 30, 255}));
+}
+
 }  // namespace
