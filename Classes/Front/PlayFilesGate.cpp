@@ -6,6 +6,7 @@
 #include "Game/Utils/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void PlayFilesGate::open(sprig::Node* screen, std::function<void()> then) {
         return;
     }
     const float arrival = AppAssets::playArrival();
-    if (arrival >= 1 && AppAssets::playFilesLoaded()) {
+    if (arrival >= 1 && AppAssets::playFilesLoaded() && sprig::KeyValueStore::getInstance().isOpen()) {
         then();
         return;
     }
@@ -59,6 +60,13 @@ void PlayFilesGate::update(float) {
     }
     // What the title has not loaded yet, one file a frame (under the full bar, if it shows).
     if (AppAssets::loadNextPlayFile(next_)) return;
+    // Then the store, where a first start has only read it so far: made in this still frame, in a frame
+    // of its own like each file, rather than by the next screen's first write (the tutorial's last tap).
+    if (!storeAsked_ && !sprig::KeyValueStore::getInstance().isOpen()) {
+        storeAsked_ = true;
+        sprig::KeyValueStore::getInstance().isWritable();
+        return;
+    }
     // The move may replace the screen this bar is on: keep the callback, leave, then call it.
     std::function<void()> then = std::move(then_);
     unscheduleUpdate();

@@ -343,9 +343,9 @@ TEST_F(TitleTest, AStartBeforeTheFilesAreOpenOpensTheRestOneAFrameThenMoves) {
     title->release();
 }
 
-// A shot at the start sign a second in, before the title has begun to load: while it fades out, the
-// title takes nothing more on (the store is made later, by the first screen that writes).
-TEST_F(TitleTest, ATitleOnItsWayOutTakesNothingMoreOn) {
+// A first start's shot at the start sign a second in, before the title has begun to load: the move
+// makes the store in a still frame of its own before it goes (the tutorial's last tap would otherwise).
+TEST_F(TitleTest, AFirstStartsMoveMakesTheStoreInAStillFrameBeforeItGoes) {
     forgetEveryFile();
     sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
     store.close();
@@ -355,11 +355,24 @@ TEST_F(TitleTest, ATitleOnItsWayOutTakesNothingMoreOn) {
     step(60);
     const sprig::Rect target = title->getStartRect();
     tap(target.getMidX(), target.getMidY());
+    for (int i = 0; i < 20 && !title->getTargetReached(); ++i) step(1);
+    ASSERT_TRUE(title->getTargetReached());
+    int opened = 0, storeFrame = -1, moveFrame = -1;
+    for (int frame = 0; frame < 20 && moveFrame < 0; ++frame) {
+        step(1);
+        EXPECT_LE(playFilesOpened() - opened, 1) << "two files in one frame";
+        if (storeFrame < 0 && store.isOpen()) {
+            storeFrame = frame;
+            EXPECT_EQ(playFilesOpened(), opened) << "the store was made in a file's frame";
+        }
+        opened = playFilesOpened();
+        if (audio().count("playEffect", "start_game.wav") > 0) moveFrame = frame;
+    }
+    EXPECT_EQ(opened, 7);
+    ASSERT_GE(storeFrame, 0) << "the store was not made before the move";
+    EXPECT_EQ(moveFrame, storeFrame + 1);
     for (int i = 0; i < 120 && !runningLayer<HelpLayer1>(); ++i) step(1);
     ASSERT_NE(runningLayer<HelpLayer1>(), nullptr);
-    step(60);
-    EXPECT_EQ(playFilesOpened(), 7);
-    EXPECT_FALSE(store.isOpen()) << "the title made the store as it faded out";
     title->release();
 }
 
