@@ -63,11 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fail("a line that does not name the store:", line);
         }
         for (const auto& [key, value] : store.allEntries()) {
+            // A key with a NUL inside is one no getter can name: its name up to the NUL may be another row's.
+            if (key.find('\0') != std::string::npos) continue;
             store.getBoolForKey(key.c_str());
             store.getIntegerForKey(key.c_str());
             store.getFloatForKey(key.c_str());
             store.getDoubleForKey(key.c_str());
-            // A foreign row may have a key no getter can name (a blob, a NUL inside); the others must agree.
+            // A foreign row may have a key no getter can find (a blob); the others must agree.
             const std::string got = store.getStringForKey(key.c_str(), "\x01missing");
             if (got != "\x01missing" && got != value) fail("allEntries disagrees with the getter", key);
         }
