@@ -13,7 +13,7 @@ void PlayFilesPreload::step(float dt) {
     if (next_ == 0 && AppAssets::playArrival() < 1) return;
     if (AppAssets::loadNextPlayFile(next_)) return;
     // Then, in a frame of its own, the store: at a first start the title only reads it, which makes no
-    // file, and the first screen to write (the tutorial's last tap) would make it in the frame of that tap.
+    // file, and the move from the title would make it in one of its still frames (PlayFilesGate).
     sprig::KeyValueStore::getInstance().isWritable();
     done_ = true;
 }
