@@ -59,8 +59,23 @@ void Director::runWithScene(Scene* scene) {
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
     scene->retain();
-    if (nextScene_) nextScene_->release();
+    if (nextScene_ == scene) {
+        scene->release();
+        return;
+    }
+    discardNextScene();
     nextScene_ = scene;
+}
+
+// A scene replaced before it was shown never enters, so it never exits either: what its nodes run and
+// schedule (a dialog's delay, a screen's tick, which hold their nodes) is stopped here, or the nodes
+// would live on, still answering the notifications they listen to (a settlement screen entering its
+// score when the game quits).
+void Director::discardNextScene() {
+    if (!nextScene_) return;
+    nextScene_->cleanup();
+    nextScene_->release();
+    nextScene_ = nullptr;
 }
 
 bool Director::isInTransition() const { return dynamic_cast<TransitionFade*>(runningScene_) != nullptr; }
@@ -245,10 +260,7 @@ void Director::reportResourceError(const std::string& message) {
 }
 
 void Director::reset() {
-    if (nextScene_) {
-        nextScene_->release();
-        nextScene_ = nullptr;
-    }
+    discardNextScene();
     endRunningScene();
     eventDispatcher_->cancelTouch();
     inputGate_ = nullptr;

@@ -127,6 +127,7 @@ private:
     void finishTransition();
     // The running scene's way out (exit, cleanup, release); none is running after it.
     void endRunningScene();
+    void discardNextScene();
     void tickAccelerometer(float dt);
     friend class TransitionFade;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/actions/BasicActions.h"
 #include "engine/app/TransitionFade.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -111,6 +112,35 @@ TEST_F(NodeTest, FadeTransitionSwapsAtHalfTimeAndIgnoresTouches) {
     step(16);
     EXPECT_FALSE(d->isInTransition());
     EXPECT_EQ(d->getRunningScene(), second);
+}
+
+// A scene replaced before it was shown never enters, so it never exits: what its nodes run is stopped
+// all the same, and the nodes go with it (a running action holds its node, which would live on and
+// still answer what it listens to).
+TEST_F(NodeTest, ASceneReplacedBeforeItIsShownTakesWhatItsNodesRunWithIt) {
+    struct Watched : Node {
+        bool* gone = nullptr;
+        ~Watched() override { *gone = true; }
+    };
+    Director* d = Director::getInstance();
+    runScene(Scene::create());
+    step();
+    for (const bool byReset : {false, true}) {
+        SCOPED_TRACE(byReset ? "the director reset" : "another scene asked for");
+        bool gone = false;
+        auto* node = new Watched;
+        node->gone = &gone;
+        node->init();
+        node->autorelease();
+        node->runAction(DelayTime::create(10));
+        Scene* unseen = Scene::create();
+        unseen->addChild(node);
+        d->replaceScene(unseen);
+        if (byReset) d->reset();
+        else d->replaceScene(Scene::create());
+        step();
+        EXPECT_TRUE(gone);
+    }
 }
 
 }  // namespace
