@@ -165,6 +165,12 @@
   // they are here and its glyphs have landed, so they are not held decoded for long (the play
   // backgrounds alone are tens of megabytes of a phone's memory at its density); decoded by the program
   // instead, they held up the frame of the tap that left the title by tens of milliseconds.
+  // A worker of the page's own that runs `body` (a function whose source is all it has: it sees nothing
+  // of this script). It may throw where workers cannot be started.
+  function workerRunning(body) {
+    return new Worker(URL.createObjectURL(new Blob(['(' + body + ')();'], { type: 'text/javascript' })));
+  }
+
   var Assets = {
     groups: [],
     byPath: {},       // path -> group
@@ -250,7 +256,7 @@
     inOpener: function (job) {
       if (Assets.opener === null) {
         try {
-          var source = '(' + function () {
+          Assets.opener = workerRunning(function () {
             self.onmessage = function (e) {
               var job = e.data;
               crypto.subtle.decrypt({ name: 'AES-GCM', iv: job.nonce, additionalData: job.header, tagLength: 128 }, job.key, job.sealed)
@@ -260,8 +266,7 @@
                 .then(function (pixels) { self.postMessage({ id: job.id, pixels: pixels }, [pixels]); },
                       function () { self.postMessage({ id: job.id, pixels: null }); });
             };
-          } + ')();';
-          Assets.opener = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+          });
           Assets.opener.onmessage = function (e) {
             var answer = Assets.openerJobs[e.data.id];
             delete Assets.openerJobs[e.data.id];
@@ -598,7 +603,7 @@
     var entry = Object.keys(Module.asm).filter(function (k) { return Module.asm[k] === Module._bop42_web_rehearse_store; })[0];
     if (!entry) return;
     wasmModule.then(function (got) {
-      var source = '(' + function () {
+      var worker = workerRunning(function () {
         self.onmessage = function (e) {
           var module = e.data.module, names = e.data.names, memory = null;
           var own = {
@@ -625,8 +630,7 @@
             self.postMessage(instance.exports[e.data.entry](1) === 1);
           }).catch(function () { self.postMessage(false); });
         };
-      } + ')();';
-      var worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      });
       var done = function (ok) {
         clearTimeout(late);
         worker.terminate();

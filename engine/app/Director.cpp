@@ -57,12 +57,8 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene || scene == nextScene_) return;
     scene->retain();
-    if (nextScene_ == scene) {
-        scene->release();
-        return;
-    }
     discardNextScene();
     nextScene_ = scene;
 }

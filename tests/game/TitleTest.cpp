@@ -46,6 +46,13 @@ void forgetEveryFile() {
     sprig::SpriteFrameCache::getInstance().removeSpriteFrames();
     sprig::TextureCache::getInstance().removeAllTextures();
 }
+// A first start's store: closed, with no file yet (the fixture's language setting made one).
+sprig::KeyValueStore& storeWithNoFile() {
+    sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
+    store.close();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.file() + suffix);
+    return store;
+}
 
 TEST_F(TitleTest, OpeningPreloadsEverySoundAndPlaysTheTitleMusicByTheStoredSwitches) {
     struct Case {
@@ -297,9 +304,7 @@ TEST_F(TitleTest, TheOtherScreensFilesOpenOneAFrameOnceHereAndTheGlyphsHaveLande
     forgetEveryFile();
     // A first start, with no store file yet: the title only reads it, and the store is made in the frame
     // after the last file rather than by the first screen that writes.
-    sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
-    store.close();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.file() + suffix);
+    sprig::KeyValueStore& store = storeWithNoFile();
     bop42test::platform().setAssetArrival(0.5f);
     openTitle();
     step(60);  // a second: the glyphs are still falling
@@ -347,9 +352,7 @@ TEST_F(TitleTest, AStartBeforeTheFilesAreOpenOpensTheRestOneAFrameThenMoves) {
 // makes the store in a still frame of its own before it goes (the tutorial's last tap would otherwise).
 TEST_F(TitleTest, AFirstStartsMoveMakesTheStoreInAStillFrameBeforeItGoes) {
     forgetEveryFile();
-    sprig::KeyValueStore& store = sprig::KeyValueStore::getInstance();
-    store.close();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.file() + suffix);
+    sprig::KeyValueStore& store = storeWithNoFile();
     GameStartLayer* title = openTitle();
     title->retain();
     step(60);
