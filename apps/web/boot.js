@@ -157,8 +157,8 @@
   // desktop; a file of a group still on its way is empty until the group arrives. The game asks
   // (sprig_web_asset_arrival) before it opens a screen drawn from such files, and waits.
   // The PNGs of every group are decoded by the browser as soon as they arrive, off the main thread
-  // (the title's while the module compiles and the saves are read), and so are the atlases of the
-  // groups after the title (openAtlas, below); the game's web backend uploads those pictures as they are
+  // (the title's while the module compiles and the saves are read), and the atlases are opened off it
+  // too (openAtlas, below); the game's web backend uploads those pictures as they are
   // instead of decoding the files itself (sprig_web_assets.js). A group counts as arrived once its
   // pictures are decoded or have failed; a picture the browser could not decode is decoded by the
   // program, which names a damaged file. The title takes the later groups' pictures one a frame once
@@ -177,8 +177,7 @@
     pictures: {},     // path -> ImageBitmap, or an opened atlas { width, height, pixels }, until the game takes it
     taken: [],        // the paths of the pictures the game took as the browser decoded them
     fsReady: false,
-    atlasKey: null,   // a promise of the atlas key as the browser's AES-GCM key, once the program handed it over
-    opening: {},      // path -> true while the browser opens that atlas
+    opening: {},      // path -> true while the page opens that atlas
     ask: function (group) {
       if (group.asked) return group.done;
       group.asked = true;
@@ -197,98 +196,26 @@
     // The file's own pixels: not premultiplied, no colour profile or gamma applied (as the program's
     // own decoder reads them), so the frames are the same either way.
     decode: function (group, bytes) {
-      if (!window.createImageBitmap || !window.Blob) return Promise.resolve();
+      var bitmaps = !!(window.createImageBitmap && window.Blob);
       return Promise.all(group.files.map(function (f) {
         var file = bytes.subarray(f.offset, f.offset + f.size);
-        if (/\.ccz$/.test(f.path)) return group.fetch !== 'first' && Assets.atlasKey ? Assets.openAtlas(f.path, file) : null;
-        if (!/\.png$/i.test(f.path)) return null;
+        if (/\.ccz$/.test(f.path)) return group.fetch === 'first' ? null : Assets.openAtlas(f.path, file);
+        if (!bitmaps || !/\.png$/i.test(f.path)) return null;
         return createImageBitmap(new Blob([file], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
           .then(function (bitmap) { Assets.pictures[f.path] = bitmap; }, function () {});
       }));
     },
-    // The atlases of the groups after the title are opened by the browser too, off the main thread:
-    // the key comes from the program as it opens the title's atlas in main (sprig_web_atlas_key), and
-    // the container is the program's own (engine/assets/AtlasContainer.h): "SPRC", version 1, cipher 1
-    // (AES-128-GCM), the width, height and payload size (little-endian), a 12-byte nonce, the 16-byte
-    // tag, the sealed zlib stream of the RGBA rows; the 20 bytes before the nonce are authenticated. A
-    // file this does not open cleanly is left to the program, which names what is wrong with it.
-    useAtlasKey: function (parts) {
-      if (Assets.atlasKey || !window.crypto || !crypto.subtle || !window.DecompressionStream || !window.createImageBitmap) return;
-      var raw = new DataView(new ArrayBuffer(16));
-      parts.forEach(function (part, i) { raw.setUint32(i * 4, part >>> 0, false); });
-      Assets.atlasKey = crypto.subtle.importKey('raw', raw.buffer, 'AES-GCM', false, ['decrypt']);
-      Assets.atlasKey.catch(function () {});
-      // Groups that came before the key (a scripted run waits for them all before it starts).
-      Assets.groups.forEach(function (group) {
-        if (group.fetch === 'first' || !(group.here || group.bytes_)) return;
-        group.files.forEach(function (f) {
-          if (!/\.ccz$/.test(f.path) || Assets.pictures[f.path]) return;
-          Assets.openAtlas(f.path, group.here ? Module.FS.readFile(f.path) : group.bytes_.subarray(f.offset, f.offset + f.size));
-        });
-      });
-    },
+    // The atlases of the groups after the title are opened off the main thread too, as they arrive, by
+    // the program's own code in a copy of it (inProgramCopy, below), so that no frame of the game opens
+    // one. An atlas the copy does not open is left to the game, which names what is wrong with the file.
+    // The title's is opened by main: the copy needs the compiled module, which comes too late for it to
+    // be done before main would open it (tried: main shorter by as much as it waited).
     openAtlas: function (path, file) {
-      var view = new DataView(file.buffer, file.byteOffset, file.byteLength);
-      if (file.length < 48 || view.getUint32(0, false) !== 0x53505243 || file[4] !== 1 || file[5] !== 1) return null;
-      var width = view.getUint32(8, true), height = view.getUint32(12, true), size = view.getUint32(16, true);
-      if (width < 1 || height < 1 || width > 8192 || height > 8192 || file.length !== 48 + size) return null;
-      var sealed = new Uint8Array(size + 16);  // the browser's AES-GCM takes the tag after the ciphertext
-      sealed.set(file.subarray(48));
-      sealed.set(file.subarray(32, 48), size);
-      var job = { header: file.slice(0, 20), nonce: file.slice(20, 32), sealed: sealed };
       Assets.opening[path] = true;
-      return Assets.atlasKey.then(function (key) {
-        job.key = key;
-        return Assets.inOpener(job);
-      }).then(function (pixels) {
+      return inProgramCopy({ atlas: file.slice() }).then(function (opened) {
         // The game may have opened it itself meanwhile (it asked before this was done).
-        if (pixels && Assets.opening[path] && pixels.byteLength === width * height * 4) {
-          Assets.pictures[path] = { width: width, height: height, pixels: new Uint8Array(pixels) };
-        }
-      }).catch(function () {}).then(function () { delete Assets.opening[path]; });
-    },
-    // The opening runs in a worker of its own: the browser inflates a stream on the thread that reads
-    // it, and on the page's own it held the title still for tens of milliseconds at a phone's density.
-    // Its answer is the pixels, or null for a file it could not open.
-    opener: null,     // the worker, or false where one cannot be started
-    openerJobs: {},   // job id -> the function its answer goes to
-    openerJobCount: 0,
-    inOpener: function (job) {
-      if (Assets.opener === null) {
-        try {
-          Assets.opener = workerRunning(function () {
-            self.onmessage = function (e) {
-              var job = e.data;
-              crypto.subtle.decrypt({ name: 'AES-GCM', iv: job.nonce, additionalData: job.header, tagLength: 128 }, job.key, job.sealed)
-                .then(function (zlibbed) {
-                  return new Response(new Blob([zlibbed]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer();
-                })
-                .then(function (pixels) { self.postMessage({ id: job.id, pixels: pixels }, [pixels]); },
-                      function () { self.postMessage({ id: job.id, pixels: null }); });
-            };
-          });
-          Assets.opener.onmessage = function (e) {
-            var answer = Assets.openerJobs[e.data.id];
-            delete Assets.openerJobs[e.data.id];
-            if (answer) answer(e.data.pixels);
-          };
-          Assets.opener.onerror = function () {
-            Assets.opener.terminate();
-            Assets.opener = false;
-            var waiting = Assets.openerJobs;
-            Assets.openerJobs = {};
-            Object.keys(waiting).forEach(function (id) { waiting[id](null); });
-          };
-        } catch (e) {
-          Assets.opener = false;
-        }
-      }
-      if (!Assets.opener) return Promise.resolve(null);
-      return new Promise(function (answer) {
-        job.id = ++Assets.openerJobCount;
-        Assets.openerJobs[job.id] = answer;
-        Assets.opener.postMessage(job, [job.sealed.buffer]);
-      });
+        if (opened && Assets.opening[path]) Assets.pictures[path] = opened;
+      }).then(function () { delete Assets.opening[path]; });
     },
     picture: function (path) {
       if (!Assets.pictures[path]) delete Assets.opening[path];  // asked too soon: the program opens it
@@ -346,6 +273,7 @@
       if (chosen) { g.url = chosen.url; g.bytes = chosen.bytes; g.files = chosen.files; }
     });
     Assets.groups = m.groups;
+    copyNames = m.copy || null;
     m.groups.forEach(function (g) { g.files.forEach(function (f) { Assets.byPath[f.path] = g; }); });
     progress.want['bop42.js'] = m.program['bop42.js'];
     progress.want['bop42.wasm'] = m.program['bop42.wasm'];
@@ -590,57 +518,117 @@
     waiting.forEach(function (then) { then(); });
   }
 
+  // ---- a copy of the program, in a worker ----
+  // Some of the program's own work is done off the page's main thread, by a throwaway copy of the module
+  // in a worker (the module's compiled code, shared by both copies): opening the atlases (openAtlas, above)
+  // and, on a first visit, rehearsing the store (rehearseStore, below). Each job has an instance of its
+  // own, so none keeps the memory the one before grew to, and the worker ends when no job is left. The copy
+  // has no runtime: the build names the module's imports and the exports the copy calls (assets.json's
+  // "copy"), and its imports do only what that work needs (copying and growing memory, a clock, taking a
+  // log line); the others refuse (syscalls answer ENOSYS, abort and a throw end the job) or do nothing.
+  // Whatever goes wrong (no worker, a job over 10 s), the answer is null and the game does the work
+  // itself.
+  var copyNames = null;  // assets.json's "copy": { imports: { module's name: runtime's }, exports: { runtime's: module's } }
+  var programCopy = { worker: null, answers: {}, count: 0 };
+  function copyBody() {
+    self.onmessage = function (e) {
+      var id = e.data.id, job = e.data.job, names = e.data.names, module = e.data.module, memory = null;
+      var done = function (answer, transfer) { self.postMessage({ id: id, answer: answer }, transfer || []); };
+      var heap = function () { return new Uint8Array(memory.buffer); };
+      var own = {
+        _emscripten_memcpy_big: function (to, from, n) { heap().copyWithin(to, from, from + n); },
+        _emscripten_resize_heap: function (size) {
+          var pages = Math.ceil(((size >>> 0) - memory.buffer.byteLength) / 65536);
+          try {
+            if (pages > 0) memory.grow(pages);
+            return 1;
+          } catch (err) {
+            return 0;
+          }
+        },
+        _emscripten_get_now: function () { return performance.now(); },
+        _fd_write: function (fd, pieces, count, written) {
+          var view = new DataView(memory.buffer), sum = 0;
+          for (var i = 0; i < count; ++i) sum += view.getUint32(pieces + i * 8 + 4, true);
+          view.setUint32(written, sum, true);
+          return 0;
+        },
+      };
+      var stop = function () { throw new Error('the copy stopped'); };
+      var imports = {};
+      WebAssembly.Module.imports(module).forEach(function (i) {
+        var name = names.imports[i.name] || '';
+        (imports[i.module] = imports[i.module] || {})[i.name] = own[name] ||
+          (/^_+(abort|assert_fail|cxa_throw)$/.test(name) ? stop :
+           /^___syscall_/.test(name) ? function () { return -52; } :   // ENOSYS
+           /^_fd_/.test(name) ? function () { return 52; } : function () { return 0; });
+      });
+      WebAssembly.instantiate(module, imports).then(function (instance) {
+        var x = instance.exports;
+        var call = function (name) { return x[names.exports[name]]; };
+        for (var k in x) if (x[k] instanceof WebAssembly.Memory) memory = x[k];
+        if (job.atlas) {
+          var size = job.atlas.length, at = call('_malloc')(size), sizes = call('_malloc')(8);
+          if (!at || !sizes) { done(null); return; }
+          heap().set(job.atlas, at);
+          var pixels = call('_bop42_web_open_atlas')(at, size, sizes, sizes + 4);
+          if (!pixels) { done(null); return; }
+          var view = new DataView(memory.buffer), width = view.getInt32(sizes, true), height = view.getInt32(sizes + 4, true);
+          var rows = heap().slice(pixels, pixels + width * height * 4);
+          done({ width: width, height: height, pixels: rows }, [rows.buffer]);
+        } else {
+          done(call('_bop42_web_rehearse_store')(1) === 1);
+        }
+      }).catch(function () { done(null); });
+    };
+  }
+  function endProgramCopy() {
+    var copy = programCopy, waiting = copy.answers;
+    if (copy.worker) copy.worker.terminate();
+    copy.worker = null;
+    copy.answers = {};
+    Object.keys(waiting).forEach(function (id) { waiting[id](null); });
+  }
+  // `job` is { atlas: the sealed file's bytes (handed over) } or { rehearse: true }. Resolves to the
+  // answer ({ width, height, pixels } for an atlas, true for a store that worked), or null.
+  function inProgramCopy(job) {
+    if (!window.Worker || !copyNames) return Promise.resolve(null);
+    return wasmModule.then(function (got) {
+      return new Promise(function (answer) {
+        var copy = programCopy;
+        if (!copy.worker) {
+          try {
+            copy.worker = workerRunning(copyBody);
+          } catch (e) {
+            answer(null);
+            return;
+          }
+          copy.worker.onmessage = function (e) {
+            var answered = copy.answers[e.data.id];
+            delete copy.answers[e.data.id];
+            if (answered) answered(e.data.answer);
+            if (!Object.keys(copy.answers).length) endProgramCopy();
+          };
+          copy.worker.onerror = endProgramCopy;
+        }
+        var id = ++copy.count;
+        var late = setTimeout(endProgramCopy, 10000);
+        copy.answers[id] = function (a) { clearTimeout(late); answer(a); };
+        copy.worker.postMessage({ id: id, job: job, names: copyNames, module: got.module }, job.atlas ? [job.atlas.buffer] : []);
+      });
+    }, function () { return null; });
+  }
+
   // A first visit's title reads the store without SQLite (there is no file yet) and makes it while the
   // player looks at it: the browser would compile SQLite's code in that frame, on the page's main thread,
-  // tens of milliseconds at a first visit. A throwaway copy of the module in a worker runs a store in
-  // memory first; the compiled code is the module's, shared by both copies. The copy's imports do what a
-  // store in memory needs (copying memory, a clock, writing a log line nowhere) and the rest refuse or do
-  // nothing; the answer only says whether the store worked there. Whatever goes wrong, the game compiles
-  // what it calls itself, as before.
-  var importNames = {};  // the module's import -> the runtime's name for it
+  // tens of milliseconds at a first visit. The program's copy runs a store in memory first, so its
+  // code is compiled when the game's own store is made; the answer only says whether the store worked
+  // there. A later visit's store has a file and is open before the first frame.
   function rehearseStore() {
-    if (!window.Worker || Module._bop42_web_rehearse_store(0)) return;
-    var entry = Object.keys(Module.asm).filter(function (k) { return Module.asm[k] === Module._bop42_web_rehearse_store; })[0];
-    if (!entry) return;
-    wasmModule.then(function (got) {
-      var worker = workerRunning(function () {
-        self.onmessage = function (e) {
-          var module = e.data.module, names = e.data.names, memory = null;
-          var own = {
-            _emscripten_memcpy_big: function (to, from, n) { new Uint8Array(memory.buffer).copyWithin(to, from, from + n); },
-            _emscripten_get_now: function () { return performance.now(); },
-            _fd_write: function (fd, pieces, count, written) {
-              var view = new DataView(memory.buffer), sum = 0;
-              for (var i = 0; i < count; ++i) sum += view.getUint32(pieces + i * 8 + 4, true);
-              view.setUint32(written, sum, true);
-              return 0;
-            },
-          };
-          var stop = function () { throw new Error('the rehearsal stopped'); };
-          var imports = {};
-          WebAssembly.Module.imports(module).forEach(function (i) {
-            var name = names[i.module + '.' + i.name] || '';
-            (imports[i.module] = imports[i.module] || {})[i.name] = own[name] ||
-              (/^_(abort|_assert_fail|__cxa_throw)$/.test(name) ? stop :
-               /^___syscall_/.test(name) ? function () { return -52; } :   // ENOSYS
-               /^_fd_/.test(name) ? function () { return 52; } : function () { return 0; });
-          });
-          WebAssembly.instantiate(module, imports).then(function (instance) {
-            for (var k in instance.exports) if (instance.exports[k] instanceof WebAssembly.Memory) memory = instance.exports[k];
-            self.postMessage(instance.exports[e.data.entry](1) === 1);
-          }).catch(function () { self.postMessage(false); });
-        };
-      });
-      var done = function (ok) {
-        clearTimeout(late);
-        worker.terminate();
-        bop42.marks.storeRehearsed = ok === true ? performance.now() : false;
-      };
-      var late = setTimeout(done, 10000, false);
-      worker.onmessage = function (e) { done(e.data); };
-      worker.onerror = function () { done(false); };
-      worker.postMessage({ module: got.module, names: importNames, entry: entry });
-    }).catch(function () {});
+    if (Module._bop42_web_rehearse_store(0)) return;
+    inProgramCopy({ rehearse: true }).then(function (ok) {
+      bop42.marks.storeRehearsed = ok === true ? performance.now() : false;
+    });
   }
 
   function start(m) {
@@ -690,9 +678,6 @@
       // The module compiled above (wasmModule): a download through fetchBytes shows progress and can be
       // retried like the others.
       instantiateWasm: function (imports, success) {
-        Object.keys(imports).forEach(function (m) {
-          Object.keys(imports[m]).forEach(function (k) { importNames[m + '.' + k] = imports[m][k].name; });
-        });
         wasmModule.then(function (got) {
           return WebAssembly.instantiate(got.module, imports).then(function (instance) {
             if (got.bytes) keep('bop42.wasm', got.bytes, 'application/wasm');

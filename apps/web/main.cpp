@@ -3,6 +3,7 @@
 // main once the saved files and any input script are in place.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,11 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "Game/Utils/GameAtlases.h"
 #include "apps/desktop/DesktopBridge.h"
 #include "apps/desktop/ProgramIdentity.h"
+#include "engine/assets/AtlasContainer.h"
+#include "engine/base/Image.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/runner/RunOptions.h"
@@ -93,6 +97,25 @@ EMSCRIPTEN_KEEPALIVE int bop42_web_rehearse_store(int rehearse) {
     store.setIntegerForKey("rehearsal", 1);
     store.batch([&store] { store.setStringForKey("rehearsal", "two"); });
     return store.getStringForKey("rehearsal") == "two" ? 1 : 0;
+}
+// The page opens the atlases of the groups after the title with this, in a throwaway copy of the module
+// in a worker: the program's own opening, off the main thread, so that no frame of the game opens one.
+// `data` holds the sealed file (`size` bytes); the answer is its RGBA rows, `*width` by `*height`, or
+// null for a file the program does not open (the game then opens it itself and names what is wrong).
+// The rows stay where they were decoded, in the copy's memory, which the page reads and then throws away
+// with the copy: no second copy of an atlas that is tens of megabytes at a phone's density.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* bop42_web_open_atlas(const std::uint8_t* data, int size, int* width,
+                                                              int* height) {
+    GameAtlases::giveKeyToEngine();
+    auto image = std::make_unique<sprig::Image>();
+    std::string error;
+    if (size < 0 || !sprig::decodeAtlasContainer(data, static_cast<std::size_t>(size), sprig::AtlasKeyring::current(),
+                                                 *image, error)) {
+        return nullptr;
+    }
+    *width = image->width;
+    *height = image->height;
+    return image.release()->rgba.data();
 }
 // The document --dump writes: at the end of a finished run, else for the run as it stands. Freed by the caller.
 EMSCRIPTEN_KEEPALIVE char* bop42_web_dump(void* run) {

@@ -154,7 +154,7 @@ test('the same seed and input script leave the same scene and store as a native 
 });
 
 // The page decodes the pictures itself and the game uploads them as they are; a browser without
-// createImageBitmap leaves the decoding to the program. Both must draw the same frames, to the pixel: a
+// createImageBitmap leaves the decoding of the PNGs to the program. Both must draw the same frames, to the pixel: a
 // picture premultiplied, colour-converted or flipped on the way would show here.
 test('the pictures the browser decoded draw the frames the program\'s own decoding draws', async () => {
   const cases = [
@@ -172,7 +172,7 @@ test('the pictures the browser decoded draw the frames the program\'s own decodi
         await waitFor(page, `the end of the scripted run (${what})`, 'window.bop42 && window.bop42.done === true', 120000);
         const taken = await page.evaluate(() => Module.sprigAssets.taken);
         if (browserDecodes) assert.ok(taken.some((p) => fromPage.test(p)), `${what}: nothing matching ${fromPage} came from the browser (${taken})`);
-        else assert.deepEqual(taken, []);
+        else assert.deepEqual(taken.filter((p) => !p.endsWith('.pvr.ccz')), []);  // the atlases are the program's own opening either way
         shots.push(await page.locator('canvas').screenshot());
         for (const node of nodes((await dump(page)).tree)) if (node.type === 'Label' && node.visible) labels.push(node.screenBox);
         assert.deepEqual(errors, []);
@@ -196,10 +196,10 @@ test('the pictures the browser decoded draw the frames the program\'s own decodi
   }
 });
 
-// The atlases that arrive after the title are opened by the page (the browser's AES-GCM and inflating,
-// off the main thread) once the game has handed it the key, and the game takes them instead of opening
-// the files in a frame. The page must give the pixels the file holds, and nothing for a damaged file,
-// which the game then opens itself and names.
+// The atlases that arrive after the title are opened by the page (the program's own code, in a copy of
+// the module in a worker, off the main thread), and the game takes them instead of opening the files in
+// a frame. The page must give the pixels the file holds, and nothing for a damaged file, which the game
+// then opens itself and names.
 test('the page opens the later atlases to the pixels they hold and the game takes them', async () => {
   const context = await phoneContext(browser);
   try {
@@ -208,7 +208,9 @@ test('the page opens the later atlases to the pixels they hold and the game take
     await waitFor(page, 'the title taking the game objects atlas',
       "Module.sprigAssets.taken.some((p) => p.endsWith('/GameObject.pvr.ccz'))", 30000);
     const file = '/Resources/image/JumpGame/SettleLayer.pvr.ccz';
-    const opened = await page.evaluate(async (file) => {
+    // A phone's 3x settlement atlas is 25 MB of pixels: the copy's memory grows to hold it.
+    const large = readFileSync(path.join(repoRoot, 'Resources/image/JumpGame/SettleLayer@3x.pvr.ccz'));
+    const opened = await page.evaluate(async ({ file, large }) => {
       const assets = Module.sprigAssets;
       const sealed = Module.FS.readFile(file);
       const open = async (name, bytes) => {
@@ -224,10 +226,14 @@ test('the page opens the later atlases to the pixels they hold and the game take
       const header = sealed.slice();
       header[8] ^= 1;  // the width: authenticated with the pixels
       return { sealed: Array.from(sealed), whole: await open('probe', sealed), damaged: await open('probe-damaged', damaged),
-               header: await open('probe-header', header) };
-    }, file);
-    const own = unsealAtlas(Buffer.from(opened.sealed));
-    assert.deepEqual(opened.whole, { width: own.width, height: own.height, digest: createHash('sha256').update(own.pixels).digest('hex') });
+               header: await open('probe-header', header), large: await open('probe-large', new Uint8Array(large)) };
+    }, { file, large: Array.from(large) });
+    const expected = (sealed) => {
+      const own = unsealAtlas(sealed);
+      return { width: own.width, height: own.height, digest: createHash('sha256').update(own.pixels).digest('hex') };
+    };
+    assert.deepEqual(opened.whole, expected(Buffer.from(opened.sealed)));
+    assert.deepEqual(opened.large, expected(large));
     assert.equal(opened.damaged, null);
     assert.equal(opened.header, null);
     assert.deepEqual(errors, []);

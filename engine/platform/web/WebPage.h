@@ -47,8 +47,6 @@ float sprig_web_asset_arrival(const char* path);
 // the texture bound to TEXTURE_2D and lets it go (with `upload` 0, only lets it go): 1 when written.
 int sprig_web_picture_size(const char* path, int* width, int* height);
 int sprig_web_picture_take(const char* path, int upload);
-// The atlas key, as four parts (AtlasKey), so the page can open the later groups' atlases itself.
-void sprig_web_atlas_key(unsigned int part0, unsigned int part1, unsigned int part2, unsigned int part3);
 }
 
 extern "C" {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/assets/AtlasContainer.h"
 #include "engine/base/Log.h"
 #include "engine/events/KeyboardKeys.h"
 #include "engine/platform/common/FrameSize.h"
@@ -61,13 +60,6 @@ public:
 
     TextureId createTexture(const Image& image) override { return renderer_.createTexture(image); }
     TextureId createTextureFromFile(const std::string& fullPath, int& width, int& height) override {
-        // The page opens the atlases of the groups that arrive after the title, off the main thread, once
-        // it has the key; the program holds it from its first atlas on (the title's, opened in main).
-        if (!atlasKeyGiven_ && fullPath.ends_with(".ccz") && AtlasKeyring::isComplete()) {
-            const AtlasKey key = AtlasKeyring::current();
-            sprig_web_atlas_key(key.parts[0], key.parts[1], key.parts[2], key.parts[3]);
-            atlasKeyGiven_ = true;
-        }
         return renderer_.createTextureFromFile(fullPath, width, height);
     }
     void destroyTexture(TextureId id) override { renderer_.destroyTexture(id); }
@@ -194,7 +186,6 @@ private:
     std::unique_ptr<HttpClient> http_ = createWebHttpClient();
     float designWidth_ = 0, designHeight_ = 0;
     KeyboardKeys keys_;
-    bool atlasKeyGiven_ = false;
 };
 
 }  // namespace

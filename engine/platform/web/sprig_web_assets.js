@@ -40,11 +40,4 @@ mergeInto(LibraryManager.library, {
     if (bitmap.close) bitmap.close();
     return written;
   },
-
-  // The atlas key (four parts, each big-endian, as AtlasKey has it), handed over as the program opens
-  // its first atlas, so the page can open the atlases of the groups that arrive later (boot.js).
-  sprig_web_atlas_key: function(part0, part1, part2, part3) {
-    var assets = Module['sprigAssets'];
-    if (assets && assets.useAtlasKey) assets.useAtlasKey([part0, part1, part2, part3]);
-  },
 });
