@@ -273,7 +273,6 @@
       if (chosen) { g.url = chosen.url; g.bytes = chosen.bytes; g.files = chosen.files; }
     });
     Assets.groups = m.groups;
-    copyNames = m.copy || null;
     m.groups.forEach(function (g) { g.files.forEach(function (f) { Assets.byPath[f.path] = g; }); });
     progress.want['bop42.js'] = m.program['bop42.js'];
     progress.want['bop42.wasm'] = m.program['bop42.wasm'];
@@ -523,12 +522,28 @@
   // in a worker (the module's compiled code, shared by both copies): opening the atlases (openAtlas, above)
   // and, on a first visit, rehearsing the store (rehearseStore, below). Each job has an instance of its
   // own, so none keeps the memory the one before grew to, and the worker ends when no job is left. The copy
-  // has no runtime: the build names the module's imports and the exports the copy calls (assets.json's
-  // "copy"), and its imports do only what that work needs (copying and growing memory, a clock, taking a
+  // has no runtime: the page hands it the runtime's names for the module's imports (as the runtime
+  // handed them over, instantiateWasm) and the module's names for the exports it calls, and its imports
+  // do only what that work needs (copying and growing memory, a clock, taking a
   // log line); the others refuse (syscalls answer ENOSYS, abort and a throw end the job) or do nothing.
   // Whatever goes wrong (no worker, a job over 10 s), the answer is null and the game does the work
   // itself.
-  var copyNames = null;  // assets.json's "copy": { imports: { module's name: runtime's }, exports: { runtime's: module's } }
+  var copyNames = { imports: {}, exports: null };  // { module's import: runtime's name }, { runtime's export: module's }
+  // The module's names for the exports the copy calls. The runtime binds each of its export functions on
+  // its first call, so each is called here first, with arguments that do nothing. Null when one is not
+  // found (another runtime): the copy is then not used.
+  function copyExports() {
+    if (copyNames.exports) return copyNames.exports;
+    Module._free(Module._malloc(0));
+    Module._bop42_web_rehearse_store(0);  // whether the game's store is open
+    Module._bop42_web_open_atlas(0, 0, 0, 0);  // no file: no atlas
+    var names = {};
+    var found = ['_malloc', '_free', '_bop42_web_open_atlas', '_bop42_web_rehearse_store'].every(function (name) {
+      names[name] = Object.keys(Module.asm).filter(function (k) { return Module.asm[k] === Module[name]; })[0];
+      return !!names[name];
+    });
+    return copyNames.exports = found ? names : null;
+  }
   var programCopy = { worker: null, answers: {}, count: 0 };
   function copyBody() {
     self.onmessage = function (e) {
@@ -592,10 +607,15 @@
   // `job` is { atlas: the sealed file's bytes (handed over) } or { rehearse: true }. Resolves to the
   // answer ({ width, height, pixels } for an atlas, true for a store that worked), or null.
   function inProgramCopy(job) {
-    if (!window.Worker || !copyNames) return Promise.resolve(null);
     return wasmModule.then(function (got) {
+      return runtimeReady.then(function () { return got; });
+    }).then(function (got) {
       return new Promise(function (answer) {
         var copy = programCopy;
+        if (!window.Worker || !copyExports()) {
+          answer(null);
+          return;
+        }
         if (!copy.worker) {
           try {
             copy.worker = workerRunning(copyBody);
@@ -678,6 +698,9 @@
       // The module compiled above (wasmModule): a download through fetchBytes shows progress and can be
       // retried like the others.
       instantiateWasm: function (imports, success) {
+        Object.keys(imports).forEach(function (m) {
+          Object.keys(imports[m]).forEach(function (k) { copyNames.imports[k] = imports[m][k].name; });
+        });
         wasmModule.then(function (got) {
           return WebAssembly.instantiate(got.module, imports).then(function (instance) {
             if (got.bytes) keep('bop42.wasm', got.bytes, 'application/wasm');

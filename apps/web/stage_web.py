@@ -16,9 +16,6 @@
   gets the name too (<html data-build>): the page asks for the build's files by it, so the worker can
   answer them from its cache at once when they are its own build's. It also gets assets.json and its
   script, boot.js, written into it, so the script runs and asks for the title's files at once.
-- assets.json (and the page's copy of it) also names what the page's copy of the program in a worker
-  calls (boot.js): the module's imports by the runtime's names for them, and the module's names for the
-  exports the copy calls, read from bop42.js, since that copy runs without the runtime.
 - Every text or binary file that shrinks gets a .br (brotli, its best quality) and a .gz beside it, for
   servers that send precompressed files: brotli to a browser that takes it, gzip to one that does not.
 Files whose bytes did not change are left alone, so a second run changes nothing; a .br that still
@@ -41,11 +38,6 @@ LAME_SETTINGS = ['-m', 'm', '-b', '64', '--quiet']
 PAGE_FILES = ['index.html', 'boot.js', 'bop42.js', 'bop42.wasm', 'manifest.webmanifest',
               'icon.svg', 'icon-192.png', 'icon-512.png']
 COMPRESSED_SUFFIXES = ('.html', '.js', '.wasm', '.json', '.pack', '.webmanifest', '.svg')
-
-
-# What the page's copy of the program in a worker calls (boot.js): the module's minified names for them.
-COPY_EXPORTS = ('_malloc', '_free', '_bop42_web_open_atlas', '_bop42_web_rehearse_store')
-RUNTIME_IMPORTS = re.compile(rb'var asmLibraryArg=\{([^}]*)\}')
 
 
 def fail(message):
@@ -165,26 +157,6 @@ def reads_at(rel, density, copies):
     return own == max(d for d in copies[base] if d <= density) if any(d <= density for d in copies[base]) else False
 
 
-def copy_names(runtime):
-    """The names the page's copy of the program needs, read from the runtime the link wrote (bop42.js):
-    the module's imports by the runtime's name for each ({"c": "___assert_fail", ...}; all in the import
-    module "a"), and the module's name for each export the copy calls. The copy has no runtime of its
-    own to tell it, and the page needs them before the game's runtime has run."""
-    found = RUNTIME_IMPORTS.search(runtime)
-    imports = dict(re.findall(rb'"([^"]+)":([A-Za-z0-9_$]+)', found.group(1))) if found else {}
-    if not imports:
-        fail('bop42.js has no "var asmLibraryArg={...}": the runtime the link writes has changed')
-    exports = {}
-    for name in COPY_EXPORTS:
-        n = re.escape(name.encode())
-        bound = re.search(rb'Module\["' + n + rb'"\]=function\(\)\{return\(' + n + rb'=Module\["' + n +
-                          rb'"\]=Module\["asm"\]\["([^"]+)"\]\)', runtime)
-        if not bound:
-            fail(f'bop42.js binds no {name} to an export of the module: is it in EXPORTED_FUNCTIONS?')
-        exports[name] = bound.group(1).decode()
-    return {'imports': {k.decode(): v.decode() for k, v in imports.items()}, 'exports': exports}
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--resources', required=True)
@@ -281,9 +253,7 @@ def main():
     build_id = build.hexdigest()[:16]
     stamp = build_id.encode()
     program = {name: os.path.getsize(os.path.join(args.out, name)) for name in ('bop42.js', 'bop42.wasm')}
-    with open(os.path.join(args.out, 'bop42.js'), 'rb') as f:
-        copy = copy_names(f.read())
-    manifest = json.dumps({'build': build_id, 'program': program, 'copy': copy, 'groups': manifest_groups},
+    manifest = json.dumps({'build': build_id, 'program': program, 'groups': manifest_groups},
                           separators=(',', ':')).encode()
     write_if_changed(os.path.join(args.out, 'assets.json'), manifest)
     # '<' escaped, so no path can close the page's script element.
