@@ -524,16 +524,15 @@
   // own, so none keeps the memory the one before grew to, and the worker ends when no job is left. The copy
   // has no runtime: the page hands it the runtime's names for the module's imports (as the runtime
   // handed them over, instantiateWasm) and the module's names for the exports it calls, and its imports
-  // do only what that work needs (copying and growing memory, a clock, taking a
-  // log line); the others refuse (syscalls answer ENOSYS, abort and a throw end the job) or do nothing.
-  // Whatever goes wrong (no worker, a job over 10 s), the answer is null and the game does the work
-  // itself.
-  var copyNames = { imports: {}, exports: null };  // { module's import: runtime's name }, { runtime's export: module's }
+  // do only what that work needs (copying and growing memory, a clock, taking a log line); the others
+  // refuse (syscalls answer ENOSYS, abort and a throw end the job) or do nothing. Whatever goes wrong
+  // (no worker, a job over 10 s), the answer is null and the game does the work itself.
+  var copyNames = { imports: {}, exports: undefined };  // { module's import: runtime's name }, { runtime's export: module's }
   // The module's names for the exports the copy calls. The runtime binds each of its export functions on
   // its first call, so each is called here first, with arguments that do nothing. Null when one is not
   // found (another runtime): the copy is then not used.
   function copyExports() {
-    if (copyNames.exports) return copyNames.exports;
+    if (copyNames.exports !== undefined) return copyNames.exports;
     Module._free(Module._malloc(0));
     Module._bop42_web_rehearse_store(0);  // whether the game's store is open
     Module._bop42_web_open_atlas(0, 0, 0, 0);  // no file: no atlas
