@@ -527,7 +527,7 @@
   // do only what that work needs (copying and growing memory, a clock, taking a log line); the others
   // refuse (syscalls answer ENOSYS, abort and a throw end the job) or do nothing. Whatever goes wrong
   // (no worker, a job over 10 s), the answer is null and the game does the work itself.
-  var copyNames = { imports: {}, exports: undefined };  // { module's import: runtime's name }, { runtime's export: module's }
+  var copyNames = { imports: {}, exports: undefined };  // { 'module.import': runtime's name }, { runtime's export: module's }
   // The module's names for the exports the copy calls. The runtime binds each of its export functions on
   // its first call, so each is called here first, with arguments that do nothing. Null when one is not
   // found (another runtime): the copy is then not used.
@@ -571,7 +571,7 @@
       var stop = function () { throw new Error('the copy stopped'); };
       var imports = {};
       WebAssembly.Module.imports(module).forEach(function (i) {
-        var name = names.imports[i.name] || '';
+        var name = names.imports[i.module + '.' + i.name] || '';
         (imports[i.module] = imports[i.module] || {})[i.name] = own[name] ||
           (/^_+(abort|assert_fail|cxa_throw)$/.test(name) ? stop :
            /^___syscall_/.test(name) ? function () { return -52; } :   // ENOSYS
@@ -698,7 +698,7 @@
       // retried like the others.
       instantiateWasm: function (imports, success) {
         Object.keys(imports).forEach(function (m) {
-          Object.keys(imports[m]).forEach(function (k) { copyNames.imports[k] = imports[m][k].name; });
+          Object.keys(imports[m]).forEach(function (k) { copyNames.imports[m + '.' + k] = imports[m][k].name; });
         });
         wasmModule.then(function (got) {
           return WebAssembly.instantiate(got.module, imports).then(function (instance) {

@@ -154,8 +154,8 @@ test('the same seed and input script leave the same scene and store as a native 
 });
 
 // The page decodes the pictures itself and the game uploads them as they are; a browser without
-// createImageBitmap leaves the decoding of the PNGs to the program. Both must draw the same frames, to the pixel: a
-// picture premultiplied, colour-converted or flipped on the way would show here.
+// createImageBitmap leaves the decoding of the PNGs to the program. Both must draw the same frames, to
+// the pixel: a picture premultiplied, colour-converted or flipped on the way would show here.
 test('the pictures the browser decoded draw the frames the program\'s own decoding draws', async () => {
   const cases = [
     { what: 'the title with the 2x art', frames: 91, deviceScaleFactor: 3, fromPage: /\/bg(@2x)?\.png$/ },
