@@ -34,11 +34,16 @@ mergeInto(LibraryManager.library, {
       },
     },
 
-    // iOS reports the sensor's axes with the opposite sign to Android's.
+    // iOS reports the sensor's axes with the opposite sign to Android's. Asked at every reading (60 a
+    // second), so the browser is asked once.
+    sign: 0,
     sensorSign: function() {
-      var ua = navigator.userAgent || '';
-      var ios = /iPad|iPhone|iPod/.test(ua) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
-      return ios ? 1 : -1;
+      if (!SprigMotion.sign) {
+        var ua = navigator.userAgent || '';
+        var ios = /iPad|iPhone|iPod/.test(ua) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+        SprigMotion.sign = ios ? 1 : -1;
+      }
+      return SprigMotion.sign;
     },
 
     // A phone or tablet's browser: its sensor reports once it is asked (or allowed) to.
