@@ -59,57 +59,61 @@ for (const file of titleGroup.files) {
   pictures.push(name);
 }
 pictures.push('title.png');  // the frame it draws, last
-writeFileSync(path.join(plainDir, 'index.html'), `<!doctype html>
+// What the plain pages share: the canvas at the phone's size, WebGL asked for as the game asks for it, a
+// picture's upload, and the frames timed from the first one drawn.
+const plainPage = (script) => `<!doctype html>
 <meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
 <style>html,body{margin:0;background:#000}canvas{display:block}</style>
 <canvas id="c" width="${W}" height="${H}"></canvas>
 <script>
 window.plain = { firstFrameMs: null, work: [] };
-const pictures = ${JSON.stringify(pictures)};
-Promise.all(pictures.map((name) => fetch(name, { cache: 'no-cache' }).then((r) => r.blob()).then((b) => createImageBitmap(b)))).then((decoded) => {
-  const gl = document.getElementById('c').getContext('webgl', { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true });
-  const shader = (type, text) => { const s = gl.createShader(type); gl.shaderSource(s, text); gl.compileShader(s); return s; };
+const webgl = () => document.getElementById('c').getContext('webgl', { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true });
+const linked = (gl, vertex, fragment) => {
   const program = gl.createProgram();
-  gl.attachShader(program, shader(gl.VERTEX_SHADER, 'attribute vec2 p; varying vec2 uv; void main() { uv = vec2(p.x, 1.0 - p.y) * 0.5 + 0.5; gl_Position = vec4(p, 0, 1); }'));
-  gl.attachShader(program, shader(gl.FRAGMENT_SHADER, 'precision mediump float; uniform sampler2D t; varying vec2 uv; void main() { gl_FragColor = texture2D(t, uv); }'));
+  for (const [type, text] of [[gl.VERTEX_SHADER, vertex], [gl.FRAGMENT_SHADER, fragment]]) {
+    const s = gl.createShader(type); gl.shaderSource(s, text); gl.compileShader(s); gl.attachShader(program, s);
+  }
+  return program;
+};
+const upload = (gl, picture) => {
+  gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, picture);
+};
+const timed = (draw) => {
+  draw();
+  window.plain.firstFrameMs = performance.now();
+  const tick = () => { const t = performance.now(); draw(); window.plain.work.push(performance.now() - t); requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
+};
+${script}
+</script>
+`;
+writeFileSync(path.join(plainDir, 'index.html'), plainPage(`const pictures = ${JSON.stringify(pictures)};
+Promise.all(pictures.map((name) => fetch(name, { cache: 'no-cache' }).then((r) => r.blob()).then((b) => createImageBitmap(b)))).then((decoded) => {
+  const gl = webgl();
+  const program = linked(gl, 'attribute vec2 p; varying vec2 uv; void main() { uv = vec2(p.x, 1.0 - p.y) * 0.5 + 0.5; gl_Position = vec4(p, 0, 1); }',
+    'precision mediump float; uniform sampler2D t; varying vec2 uv; void main() { gl_FragColor = texture2D(t, uv); }');
   gl.linkProgram(program);
   gl.useProgram(program);
   gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
   gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
   gl.enableVertexAttribArray(0);
   gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
-  for (const picture of decoded) {
-    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, picture);
-  }
-  const draw = () => { gl.clear(gl.COLOR_BUFFER_BIT); gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4); };
-  draw();
-  window.plain.firstFrameMs = performance.now();
-  const tick = () => { const t = performance.now(); draw(); window.plain.work.push(performance.now() - t); requestAnimationFrame(tick); };
-  requestAnimationFrame(tick);
-});
-</script>
-`);
+  for (const picture of decoded) upload(gl, picture);
+  timed(() => { gl.clear(gl.COLOR_BUFFER_BIT); gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4); });
+});`));
 // The least a frame that moves sprites does in WebGL, with nothing of the game: a clear, the frame's
 // quads written into a kept buffer (as many as a climbing frame of the game draws, 24 bytes a vertex as
 // the game's are, each moved a little every frame) and one draw. It is what the game's climbing frame
 // asks of WebGL, so beside the one-picture page it shows how near any frame of moving sprites can come.
-writeFileSync(path.join(plainDir, 'quads.html'), `<!doctype html>
-<meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
-<style>html,body{margin:0;background:#000}canvas{display:block}</style>
-<canvas id="c" width="${W}" height="${H}"></canvas>
-<script>
-window.plain = { firstFrameMs: null, work: [] };
-const quads = Number(new URLSearchParams(location.search).get('quads'));
+writeFileSync(path.join(plainDir, 'quads.html'), plainPage(`const quads = Number(new URLSearchParams(location.search).get('quads'));
 fetch('title.png', { cache: 'no-cache' }).then((r) => r.blob()).then((b) => createImageBitmap(b)).then((picture) => {
-  const gl = document.getElementById('c').getContext('webgl', { alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true });
-  const shader = (type, text) => { const s = gl.createShader(type); gl.shaderSource(s, text); gl.compileShader(s); return s; };
-  const program = gl.createProgram();
-  gl.attachShader(program, shader(gl.VERTEX_SHADER, 'attribute vec2 p; attribute vec2 t; attribute vec4 c; varying vec2 uv; varying vec4 k; void main() { uv = t; k = c; gl_Position = vec4(p, 0, 1); }'));
-  gl.attachShader(program, shader(gl.FRAGMENT_SHADER, 'precision mediump float; uniform sampler2D s; varying vec2 uv; varying vec4 k; void main() { gl_FragColor = texture2D(s, uv) * k; }'));
+  const gl = webgl();
+  const program = linked(gl, 'attribute vec2 p; attribute vec2 t; attribute vec4 c; varying vec2 uv; varying vec4 k; void main() { uv = t; k = c; gl_Position = vec4(p, 0, 1); }',
+    'precision mediump float; uniform sampler2D s; varying vec2 uv; varying vec4 k; void main() { gl_FragColor = texture2D(s, uv) * k; }');
   gl.bindAttribLocation(program, 0, 'p'); gl.bindAttribLocation(program, 1, 't'); gl.bindAttribLocation(program, 2, 'c');
   gl.linkProgram(program);
   gl.useProgram(program);
@@ -129,13 +133,9 @@ fetch('title.png', { cache: 'no-cache' }).then((r) => r.blob()).then((b) => crea
     gl.enableVertexAttribArray(at);
     gl.vertexAttribPointer(at, size, type, normalised, 24, offset);
   }
-  gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, picture);
+  upload(gl, picture);
   let frame = 0;
-  const draw = () => {
+  timed(() => {
     ++frame;
     for (let q = 0; q < quads; ++q) {
       const x = -0.9 + (q % 8) * 0.22 + 0.02 * Math.sin((frame + q) / 30), y = 0.9 - Math.floor(q / 8) * 0.22 - (frame % 120) / 600;
@@ -144,14 +144,8 @@ fetch('title.png', { cache: 'no-cache' }).then((r) => r.blob()).then((b) => crea
     gl.clear(gl.COLOR_BUFFER_BIT);
     gl.bufferSubData(gl.ARRAY_BUFFER, 0, bytes);
     gl.drawElements(gl.TRIANGLES, quads * 6, gl.UNSIGNED_SHORT, 0);
-  };
-  draw();
-  window.plain.firstFrameMs = performance.now();
-  const tick = () => { const t = performance.now(); draw(); window.plain.work.push(performance.now() - t); requestAnimationFrame(tick); };
-  requestAnimationFrame(tick);
-});
-</script>
-`);
+  });
+});`));
 
 // The plain page with the program brought in first: the game's runtime script and module, run as the
 // game's page runs them (main is not called), before the pictures are drawn. Beside the plain page it
