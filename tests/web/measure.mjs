@@ -91,8 +91,11 @@ const timed = (draw) => {
 ${script}
 </script>
 `;
-writeFileSync(path.join(plainDir, 'index.html'), plainPage(`const pictures = ${JSON.stringify(pictures)};
-Promise.all(pictures.map((name) => fetch(name, { cache: 'no-cache' }).then((r) => r.blob()).then((b) => createImageBitmap(b)))).then((decoded) => {
+// The title's pictures fetched, decoded, uploaded and drawn, once `first` (the text of a promise, if any)
+// is done too.
+const picturesPage = (first = '') => plainPage(`const pictures = ${JSON.stringify(pictures)};
+Promise.all([${first ? `${first}, ` : ''}...pictures.map((name) => fetch(name, { cache: 'no-cache' }).then((r) => r.blob()).then((b) => createImageBitmap(b)))]).then((done) => {
+  const decoded = done.slice(${first ? 1 : 0});
   const gl = webgl();
   const program = linked(gl, 'attribute vec2 p; varying vec2 uv; void main() { uv = vec2(p.x, 1.0 - p.y) * 0.5 + 0.5; gl_Position = vec4(p, 0, 1); }',
     'precision mediump float; uniform sampler2D t; varying vec2 uv; void main() { gl_FragColor = texture2D(t, uv); }');
@@ -104,7 +107,8 @@ Promise.all(pictures.map((name) => fetch(name, { cache: 'no-cache' }).then((r) =
   gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
   for (const picture of decoded) upload(gl, picture);
   timed(() => { gl.clear(gl.COLOR_BUFFER_BIT); gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4); });
-});`));
+});`);
+writeFileSync(path.join(plainDir, 'index.html'), picturesPage());
 // The least a frame that moves sprites does in WebGL, with nothing of the game: a clear, the frame's
 // quads written into a kept buffer (as many as a climbing frame of the game draws, 24 bytes a vertex as
 // the game's are, each moved a little every frame) and one draw. It is what the game's climbing frame
@@ -155,15 +159,12 @@ for (const file of ['bop42.js', 'bop42.wasm']) {
     try { writeFileSync(path.join(plainDir, file + copy), readFileSync(path.join(webDir, file + copy))); } catch { /* no such copy */ }
   }
 }
-writeFileSync(path.join(plainDir, 'program.html'), readFileSync(path.join(plainDir, 'index.html'), 'utf8')
-  .replace('Promise.all(pictures', `const runtime = new Promise((resolve) => {
+writeFileSync(path.join(plainDir, 'program.html'), picturesPage(`new Promise((resolve) => {
   window.Module = { canvas: document.getElementById('c'), print() {}, printErr() {}, onRuntimeInitialized: resolve };
   const script = document.createElement('script');
   script.src = 'bop42.js';
   document.body.appendChild(script);
-});
-Promise.all([runtime, ...pictures`)
-  .replace(').then((decoded) => {', `]).then(([, ...decoded]) => {`));
+})`));
 
 // Both pages are served cross-origin isolated: their performance.now() then steps by 5 µs, not 100 µs.
 const game = await startServer(webDir, 0, {}, { isolated: true });
