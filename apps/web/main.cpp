@@ -102,8 +102,9 @@ EMSCRIPTEN_KEEPALIVE int bop42_web_rehearse_store(int rehearse) {
 // in a worker: the program's own opening, off the main thread, so that no frame of the game opens one.
 // `data` holds the sealed file (`size` bytes); the answer is its RGBA rows, `*width` by `*height`, or
 // null for a file the program does not open (the game then opens it itself and names what is wrong).
-// The rows stay where they were decoded, in the copy's memory, which the page reads and then throws away
-// with the copy: no second copy of an atlas that is tens of megabytes at a phone's density.
+// The rows are left where they were decoded, never freed: the page copies them out of the copy's memory
+// once and then throws the copy away with all its memory, so nothing in the program copies or frees an
+// atlas that is tens of megabytes at a phone's density.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* bop42_web_open_atlas(const std::uint8_t* data, int size, int* width,
                                                               int* height) {
     GameAtlases::giveKeyToEngine();
